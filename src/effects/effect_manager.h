@@ -1,0 +1,48 @@
+// The effects and items of play: one-shot explosions, blasts and sparks that play at a point and
+// vanish, and the items that explosions and bosses release, which settle, are pulled to the ship
+// and are collected by the collision pass.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "enemies/mover.h"
+
+// Cutting and timing of one effect kind's picture sheet.
+struct EffectSheet {
+  int16_t cells = 0;
+  int16_t columns = 0;
+  int16_t rows = 0;
+  int16_t framePeriod = 0;  // updates per cell
+  int16_t cellWidth = 0;
+  int16_t cellHeight = 0;
+};
+
+constexpr int kEffectKinds = 9;
+
+class EffectManager {
+ public:
+  EffectManager();
+
+  // Loads the nine effect sheets, then the item pictures. Throws LoadFailure -3.
+  void LoadEffectResources();
+  // Empties effects and items (every new game).
+  void ResetEffects();
+  // Starts an effect with its cell's top-left corner at (x, y); vx, vy whole pixels per update.
+  void SpawnEffect(int16_t kind, float x, float y, float vx, float vy, int32_t withSound);
+  // Moves, draws and ages every running effect.
+  void UpdateEffects();
+  // Releases an item of the given type at (x, y) with an initial velocity.
+  void SpawnItem(int16_t type, float x, float y, float vx, float vy);
+  // Moves and draws every item; (shipX, shipY) is the centre of the ship.
+  void UpdateItems(float shipX, float shipY);
+
+  MoverList effects;           // running effects, oldest first
+  AnimationSet effectImages;   // animation k is effect kind k
+  MoverList items;             // items in play
+  AnimationSet itemImages;     // item pictures and the two item auras
+  std::array<std::string, kEffectKinds> effectFiles;
+  std::array<EffectSheet, kEffectKinds> effectSheets;
+  int16_t blastSize = 120;     // hit-box side of the blue blast; the bomb blast uses twice this
+};

@@ -1,0 +1,78 @@
+// The skeleton of the program: the base class that owns start-up, the main loop and the scene
+// change, with one virtual operation per step a game fills in, and the frame-wide state every
+// screen reads (frame count, scene start time, measured frame rate, speed scaling).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+// Scene numbers. The numbers themselves are part of the game's rules (and of the runner's output).
+enum class Scene : int32_t {
+  kLogo = 0,
+  kTitle = 1,
+  kPlay = 2,
+  kRanking = 3,
+  kConfig = 4,
+  kGameOver = 5,
+  kGameClear = 6,
+  kNameEntry = 7,
+  kQuit = 8,
+};
+
+// Frame-wide state, one instance for the whole program.
+extern uint32_t frameCounter;                   // frames completed; +1 before each present
+extern uint32_t sceneStartMillis;               // NowMillis at the last scene change
+extern float measuredFps;                       // frames per second, renewed every 60 frames
+extern std::array<float, 1000> speedScaleTable; // ScaleSpeed's table, filled at start-up
+extern bool qualifiesForRanking;                // set by the game-over screen
+
+// A speed per sixtieth of a second (|x| < 100, steps of 0.1) as a distance per measured frame.
+float ScaleSpeed(float x);
+// Fills speedScaleTable from a mean frame period in milliseconds.
+void BuildSpeedScaleTable(float meanFrameMillis);
+
+class GameFrame {
+ public:
+  GameFrame() = default;
+  virtual ~GameFrame() = default;
+  GameFrame(const GameFrame&) = delete;
+  GameFrame& operator=(const GameFrame&) = delete;
+
+  // The whole life of the program. -1 when the platform cannot start.
+  int Run();
+  // The one way any scene changes the scene number.
+  void ChangeScene(int32_t newScene);
+
+  virtual void LoadResources() {}
+  virtual void WriteSaveFile(int32_t leavingScene) { (void)leavingScene; }
+  virtual void EnterLogo() {}
+  virtual void EnterTitle() {}
+  virtual void EnterPlay() {}
+  virtual void EnterNameEntry() {}
+  virtual void LogoScene();
+  virtual void TitleScene();
+  virtual void PlayScene();
+  virtual void RankingScene();
+  virtual void NameEntryScene();
+  virtual void ConfigScene();
+  virtual void GameClearScene();
+  virtual void GameOverScene();
+
+  int32_t scene = 0;
+  int32_t fpsWindowStart = 0;  // NowMillis at the first frame of the 60-frame window
+  bool quitRequested = false;
+  int32_t largeFont = -1;  // default face, size 100
+  int32_t smallFont = -1;  // default face, size 32
+
+  // Called after every presented frame (the headless runner prints state and stops runs here).
+  // Returning false ends the main loop as Escape would.
+  std::function<bool(GameFrame&)> afterFrame;
+  // True when a load failure ended the start-up.
+  bool loadFailed = false;
+
+ protected:
+  void CalibrateSpeedScale();
+  void MeasureFrameRate();
+  void RunScene();
+};

@@ -1,0 +1,19 @@
+// The sound bank: every loaded sound under a fixed small index (0-23), effects played at a volume
+// that follows the effect-volume setting, music looped one piece at a time at the music volume.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+extern std::vector<int32_t> soundHandles;  // entry i is the sound of index i
+extern std::vector<int16_t> soundVolumes;  // base volume 0-255 of each entry; 256 for music
+extern int32_t currentMusic;               // the music now playing (or last started), -1 at first
+extern int16_t appliedMusicVolume;         // platform volume last given to the current music
+
+int32_t RegisterMusic(int32_t handle);
+int32_t RegisterEffect(int32_t handle, int16_t baseVolume);
+void PlayEffect(int16_t index);
+void PlayMusic(int16_t index);
+int16_t CurrentMusicIndex();
+// Empties the bank (tests start from a clean bank).
+void ClearSoundBank();

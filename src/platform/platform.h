@@ -1,0 +1,117 @@
+// The platform layer: every window, drawing, font, sound, input, clock and chance service the game
+// uses. Game code reaches the outside world only through these operations (and the C file functions
+// for save.dat). Each call forwards to one active backend: the SDL window, the headless runner, or a
+// test's recording backend. Handles are plain integers; -1 means a load failed.
+#pragma once
+
+#include <cstdint>
+
+// ---- Window and frame ---------------------------------------------------------------------------
+
+// Ask for a window instead of full screen (1) or full screen (0). Called before PlatformInit.
+void SetWindowed(int windowed);
+// Scale of the window's client area relative to the 640 x 480 screen. Called before PlatformInit.
+void SetWindowScale(double scale);
+// The window caption. Called before PlatformInit.
+void SetWindowTitle(const char* title);
+// Size, colour depth and refresh rate of the screen the game draws on. Called before PlatformInit.
+void SetScreenMode(int width, int height, int colourBits, int refreshHz);
+// Starts window, drawing, sound and input: 0 on success, -1 on failure.
+int PlatformInit();
+// Releases every image, sound and font and closes the window.
+int PlatformEnd();
+// Drawing goes to the back buffer (-2) that PresentFrame shows.
+void SelectBackBuffer(int buffer);
+// Handles the window's events; non-zero once the window was closed or the system asks us to end.
+int PumpMessages();
+// The back buffer becomes black.
+void ClearScreen();
+// Shows the back buffer. Waits for the display's vertical blank, or paces itself to the refresh
+// rate where the display gives no such wait: this is the game's only pacing.
+void PresentFrame();
+
+// ---- Pictures -----------------------------------------------------------------------------------
+
+// Key of a packed resource archive; a setting, no archive is needed for plain files.
+void SetArchiveKey(const char* key);
+// A picture from a BMP or JPEG file: a handle, or -1 when the file cannot be read.
+int LoadImageFile(const char* path, int flags);
+// Cuts the picture into a grid of cellWidth x cellHeight cells and writes the handles of the first
+// `total` cells, row by row from the top-left, into handles: 0, or -1 when the file cannot be read.
+int LoadImageCells(const char* path, int total, int columns, int rows, int cellWidth,
+                   int cellHeight, int* handles, int flags);
+// A new handle that shows that rectangle of the source picture; shares the source's pixels.
+int CutSubImage(int x, int y, int width, int height, int source);
+// Draws the picture with its top-left corner at (x, y) in the current blend mode and tint. With
+// transparent 1 the picture's transparent pixels are left out; with 0 the rectangle is opaque.
+void DrawImage(int x, int y, int handle, int transparent);
+// Draws the picture scaled and turned by angle radians (clockwise on screen for a positive angle)
+// about its own centre, which is placed at (cx, cy). mirror 1 flips it left to right.
+void DrawImageRotated(int cx, int cy, double scale, double angle, int handle, int transparent,
+                      int mirror);
+// Draws the whole picture stretched to the rectangle from (x1, y1) to (x2, y2).
+void DrawImageStretched(int x1, int y1, int x2, int y2, int handle, int transparent);
+// Maps the whole picture onto the quadrilateral with corners top-left, top-right, bottom-right,
+// bottom-left of the picture.
+void DrawImageQuad(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
+                   int handle, int transparent);
+// A rectangle from (x1, y1) to (x2, y2), x2 and y2 excluded, filled when filled is 1, else outlined.
+void FillBox(int x1, int y1, int x2, int y2, uint32_t colour, int filled);
+// A colour from three components 0-255.
+uint32_t MakeColor(int r, int g, int b);
+// Mode of all later drawings: 0 none, 1 alpha with opacity param, 2 additive with strength param,
+// 3 subtractive. The param is clamped to 0-255.
+void SetBlend(int mode, int param);
+// Every later drawing's colour is multiplied by r/255, g/255, b/255 (each clamped to 0-255).
+void SetTint(int r, int g, int b);
+
+// ---- Text ---------------------------------------------------------------------------------------
+
+// A font handle. A null face means the default face (DejaVu Sans); type 3 is anti-aliased with an
+// edge. The trailing arguments are accepted for the game's calls and have no further meaning.
+int MakeFont(const char* face, int size, int thickness, int type, int charSet, int edgeSize,
+             int italic, int reserved1, int reserved2);
+// The text with its top-left corner at (x, y), with an edge of edgeColour; vertical 0 only.
+void DrawTextWithFont(int x, int y, const char* text, uint32_t colour, int font,
+                      uint32_t edgeColour, int vertical);
+// Appends printf-style text to a debug text shown over every frame from then on.
+void DebugPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// ---- Sound --------------------------------------------------------------------------------------
+
+// A sound from a WAV or MP3 file, playable `voices` times at once: a handle, or -1.
+int LoadSoundFile(const char* path, int voices, int reserved);
+// playType 1 plays once in the background, 3 loops until stopped; fromStart 1 restarts.
+int StartSound(int handle, int playType, int fromStart);
+// Stops every voice of the sound; -1 is ignored.
+int StopSound(int handle);
+// Volume 0-255 (perceptual; larger values clamp to 255) for later plays and a play in progress.
+int SetSoundVolume(int volume, int handle);
+
+// ---- Input, time and chance ---------------------------------------------------------------------
+
+// Pad state bits, keyboard and first controller together.
+constexpr int kPadDown = 0x1;
+constexpr int kPadLeft = 0x2;
+constexpr int kPadRight = 0x4;
+constexpr int kPadUp = 0x8;
+constexpr int kPadButton1 = 0x10;  // Z
+constexpr int kPadButton2 = 0x20;  // X
+constexpr int kPadButton3 = 0x40;  // C
+constexpr int kKeyEscape = 1;
+
+// ReadPad(0x1001): the pad state above in the low 16 bits.
+int ReadPad(int which);
+// Non-zero while the key is held; key 1 is Escape.
+int IsKeyDown(int key);
+// A millisecond clock; differences are taken modulo 2^32.
+uint32_t NowMillis();
+// A uniform random integer 0..n inclusive from a seeded generator of our own.
+int RandomUpTo(int n);
+// Seeds RandomUpTo (the game seeds from the clock, the runner from --seed).
+void SeedRandom(uint32_t seed);
+
+// ---- Failure report -----------------------------------------------------------------------------
+
+// A modal message box with a warning icon and one OK button; standard error where no display exists.
+void ShowErrorMessage(const char* caption, const char* text);

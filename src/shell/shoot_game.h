@@ -1,0 +1,97 @@
+// The one game object: the three sub-objects of play, the handle of every picture the shell
+// screens, the head-up display and the menus draw, the working state of those screens, and the
+// score of the current game. Its scene operations are spread over shell/, records/, player/ (the
+// head-up display) and enemies/ (the collision pass), one file per screen or concept.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "effects/effect_manager.h"
+#include "enemies/enemy_manager.h"
+#include "frame/game_frame.h"
+#include "player/player.h"
+
+class ShootGame : public GameFrame {
+ public:
+  ShootGame() = default;
+  ~ShootGame() override = default;
+
+  void LoadResources() override;
+  void WriteSaveFile(int32_t leavingScene) override;
+  void EnterLogo() override;
+  void EnterTitle() override;
+  void EnterPlay() override;
+  void EnterNameEntry() override;
+  void LogoScene() override;
+  void TitleScene() override;
+  void PlayScene() override;
+  void RankingScene() override;
+  void NameEntryScene() override;
+  void ConfigScene() override;
+  void GameClearScene() override;
+  void GameOverScene() override;
+
+  // Draws the shown background's fade to bgTarget (mode 5 menus, 6 play) and the play flashes.
+  void BackgroundCrossfade(int16_t mode);
+  // The head-up display over the play field.
+  void DrawHud();
+  // Damage, kills, locks, pick-ups and score, once per play update.
+  void CheckCollisions();
+  // One pairwise test: a the hitter, b the target.
+  void TestHit(MoverRecord& a, MoverRecord& b, int hitterMode, int pickup, int lockOnly);
+  // Puts one entry into the stored ranking; writes no file.
+  void InsertRankingEntry(const std::array<int16_t, 8>& entryName, uint32_t entryScore,
+                          int16_t entryGrade);
+
+  Player player;
+  EnemyManager enemyManager;
+  EffectManager effectManager;
+  int32_t titleImage = -1;
+  std::array<int32_t, 14> backgrounds{};  // 0-9 levels, 10 title, 11 ranking, 12 config, 13 quit
+  int32_t rankingImage = -1, configImage = -1;
+  std::array<int32_t, 4> nameEntryParts{};
+  int32_t enterNameImage = -1, nameEntryImage = -1, underImage = -1, backToTitleImage = -1;
+  int32_t targetImage = -1, menuImage = -1, gameClearImage = -1, gameOverImage = -1;
+  int32_t itemsImage = -1;
+  std::array<int32_t, 2> levelUpCells{};
+  std::array<int32_t, 2> pageCells{};
+  int32_t breakingThemImage = -1;
+  std::array<int32_t, 139> rankingGlyphs{};
+  int32_t keyboardImage = -1, keyCursorA = -1, keyCursorB = -1;
+  int32_t rankingFontImage = -1;
+  std::array<int32_t, 54> configGlyphs{};
+  int32_t configFontImage = -1;
+  int32_t logoImage = -1;
+  std::array<int32_t, 7> menuParts{};
+  int32_t notInstallImage = -1;
+  std::array<int32_t, 6> hudLabels{};
+  int32_t hudGaugeSegment = -1;
+  std::array<int32_t, 10> hudDigits{};
+  int32_t hudSeparator = -1;
+  int32_t hudShipIcon = -1, hudBombIcon = -1;
+  std::array<int32_t, 4> rankingGraphCells{};
+  int16_t titleMenuState = 4;
+  int32_t rankingPage = 0;
+  bool keyEditing = false;
+  int16_t menuCursor = 0;
+  int16_t keyboardCursor = 0;
+  int16_t inputRepeat = 1;  // frames since the last frame with input (menus act above 1)
+  int16_t keyboardRepeat = 1;
+  int16_t editPosition = 0;
+  std::array<int16_t, 3> pendingButtons{};
+  std::array<int16_t, 8> nameBuffer{64, 64, 64, 64, 64, 64, 64, 64};
+  bool levelBannerActive = false;
+  int16_t levelBannerFrames = 0;
+  float levelBannerY = 299;
+  int16_t bgShown = 10;
+  int16_t bgTarget = 10;
+  int16_t bgFadeAlpha = 0;
+  bool fadeRising = false;
+  int16_t fadeAlpha = 0;
+  int16_t rankingBlink = 304;
+  int16_t musicIndex = 1;
+  uint32_t score = 0;
+  uint32_t highScore = 0;
+  int32_t gradeCode = 124;
+};
