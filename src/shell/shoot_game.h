@@ -36,6 +36,9 @@ class ShootGame : public GameFrame {
   void BackgroundCrossfade(int16_t mode);
   // The head-up display over the play field.
   void DrawHud();
+  // A number from the head-up display's digit pictures: wholeDigits digits, the separator, then
+  // the digits up to totalDigits; always the most significant of seven.
+  void DrawNumber(uint32_t value, float x, float y, int16_t totalDigits, int16_t wholeDigits);
   // Damage, kills, locks, pick-ups and score, once per play update.
   void CheckCollisions();
   // One pairwise test: a the hitter, b the target.
