@@ -20,6 +20,10 @@ struct EffectSheet {
 };
 
 constexpr int kEffectKinds = 9;
+constexpr int kItemTypes = 8;
+// Animations of itemImages after the eight item pictures.
+constexpr int kBombAuraAnimation = 8;
+constexpr int kExtraShipAuraAnimation = 9;
 
 class EffectManager {
  public:
@@ -38,11 +42,17 @@ class EffectManager {
   // Moves and draws every item; (shipX, shipY) is the centre of the ship.
   void UpdateItems(float shipX, float shipY);
 
-  MoverList effects;           // running effects, oldest first
-  AnimationSet effectImages;   // animation k is effect kind k
-  MoverList items;             // items in play
-  AnimationSet itemImages;     // item pictures and the two item auras
+  MoverList effects;          // running effects, oldest first
+  AnimationSet effectImages;  // animation k is effect kind k
+  MoverList items;            // items in play
+  AnimationSet itemImages;    // item pictures and the two item auras
   std::array<std::string, kEffectKinds> effectFiles;
   std::array<EffectSheet, kEffectKinds> effectSheets;
-  int16_t blastSize = 120;     // hit-box side of the blue blast; the bomb blast uses twice this
+  int16_t blastSize = 120;  // hit-box side of the blue blast; the bomb blast uses twice this
+
+ private:
+  // The second half of loading: the item pictures and their two auras.
+  void LoadItemResources();
+  // The items a small explosion (kind 0) or a scatter burst (kind 7) throws out at (x, y).
+  void ReleaseItems(int16_t kind, float x, float y);
 };

@@ -1,5 +1,7 @@
 // The enemy side of play: the boss on its looping path, the enemies and formations it launches,
 // its shots, the lock list of the homing weapon, and the level number that rises with every boss.
+// enemy_manager.cpp loads, resets, spawns and runs the passes; boss_step.cpp walks the boss and
+// launches its volleys; enemy_fire.cpp makes its shots; the movers are in enemy_movers.h.
 #pragma once
 
 #include <array>
@@ -27,6 +29,14 @@ class EnemyManager {
   // One update of every enemy object; (targetX, targetY) is the centre of the ship.
   void UpdateEnemies(float targetX, float targetY, EffectManager& effects);
 
+  // Level + 1 and a new boss at the front of enemies, at the start of its path.
+  void SpawnBoss();
+  // An enemy of kind 1-5 at (x, y) with (vx, vy) in pixels per update, appended to enemies.
+  void SpawnEnemy(int16_t kind, float x, float y, int16_t timer, float vx, float vy,
+                  const AnimationSet& pictures);
+  // One update of the running formation launch at (x, y): a member every third update.
+  void FormationTick(float x, float y);
+
   MoverList enemies;     // the boss at the front, then the enemies in spawn order
   MoverList enemyShots;
   LockList lockList;     // enemies locked by the homing weapon
@@ -46,4 +56,31 @@ class EnemyManager {
   int16_t shownLevel = 1;
   int16_t nextSerial = 0;
   int16_t startLevel = 1;  // level of the first boss of every game (the runner's --level)
+
+ private:
+  // The boss at work (path, fire, volleys, formation, smoke) and its destruction (boss_step.cpp).
+  void BossAtWork(MoverRecord& boss, float targetX, float targetY, EffectManager& effects);
+  void LaunchVolley(const MoverRecord& boss, float cx, float cy);
+  void DamageSmoke(MoverRecord& boss, EffectManager& effects);
+  void BossDestruction(MoverRecord& boss, EffectManager& effects);
+  // The passes over enemies (from `first`) and over enemyShots.
+  void EnemyPass(MoverList::iterator first, float targetX, float targetY);
+  void ShotPass(float targetX, float targetY);
+  void DrawLockMarker(MoverRecord& enemy);
+  // The boss's fire in one update (enemy_fire.cpp).
+  void FireAimedShot(const MoverRecord& boss, float targetX, float targetY);
+  void FireRing(const MoverRecord& boss, float targetX, float targetY);
+  void SprayLightBullets(const MoverRecord& boss, float targetX, float targetY);
+  // The step of the path the boss is on.
+  const PathStep& CurrentStep() const;
+  bool InPauseStep() const;
+  // ((level - 1) mod 10) + 1: the place of the level in its cycle of ten.
+  int16_t LevelFactor() const;
 };
+
+// The four-way scatter of smoke, break-up and debris: with quarter q (0-3), spread s and fresh
+// draws R = RandomUpTo(range), one of (R - s, R - s), (s - R, s - R), (R - s, s - R), (s - R, R - s);
+// vx is drawn first.
+void FourWayScatter(int q, int spread, int range, float& vx, float& vy);
+// Updates from an earlier age to a later one, in 16-bit wrap-around (the boss's destruction clock).
+int16_t AgeDifference(int32_t later, int32_t earlier);

@@ -28,7 +28,7 @@ struct SaveRecord {
   int16_t actionButton3 = 0;
 };
 
-// Decodes up to 456 bytes; fields past the end of a short image keep their values in `record`.
+// Decodes up to 456 bytes; the bytes past the end of a short image read as zero.
 void DecodeSaveRecord(std::span<const uint8_t> bytes, SaveRecord& record);
 std::array<uint8_t, kSaveFileSize> EncodeSaveRecord(const SaveRecord& record);
 

@@ -1,2 +1,94 @@
-// Placeholder until the headless runner lands.
-int main() { return 0; }
+// The headless runner: the real game on the headless backend, driven by a pad script and/or a
+// monkey, printing state lines, writing screenshots and a sound log. Exit status 0 when the program
+// ended or the frames ran out, 1 after a load failure, 2 for bad options or an unreadable script.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frame/game_frame.h"
+#include "frame/sound_bank.h"
+#include "game_state.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
+#include "runner_options.h"
+#include "shell/shoot_game.h"
+
+namespace {
+constexpr int kBadUsage = 2;
+constexpr int kLoadFailed = 1;
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  const auto options = ParseRunnerOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!options) {
+    std::fprintf(stderr, "zandrelle-headless: %s\n", error.c_str());
+    return kBadUsage;
+  }
+  PadScript script;
+  if (options->inputPath) {
+    std::ifstream in(*options->inputPath);
+    if (!in) {
+      std::fprintf(stderr, "zandrelle-headless: cannot read %s\n", options->inputPath->c_str());
+      return kBadUsage;
+    }
+    auto parsed = PadScript::Parse(in, error);
+    if (!parsed) {
+      std::fprintf(stderr, "zandrelle-headless: %s: %s\n", options->inputPath->c_str(),
+                   error.c_str());
+      return kBadUsage;
+    }
+    script = std::move(*parsed);
+  }
+
+  auto game = std::make_unique<ShootGame>();
+  game->player.godMode = options->god;
+  if (options->level) game->enemyManager.startLevel = static_cast<int16_t>(*options->level);
+
+  std::unique_ptr<Monkey> monkey;
+  if (options->monkeySeed) monkey = std::make_unique<Monkey>(*options->monkeySeed);
+  // The monkey's pad for the frame in progress, drawn once per frame whatever the game reads.
+  int monkeyPad = monkey ? monkey->Next() : 0;
+
+  platform::HeadlessConfig config;
+  config.hz = options->hz;
+  config.pad = [&] { return script.PadAt(frameCounter) | monkeyPad; };
+  config.frame = [] { return frameCounter; };
+  if (options->soundLogPath) config.soundLogPath = *options->soundLogPath;
+  config.soundIndex = [](int handle) {
+    for (size_t i = 0; i < soundHandles.size(); ++i) {
+      if (soundHandles[i] == handle) return static_cast<int>(i);
+    }
+    return -1;
+  };
+  platform::UseHeadlessBackend(config);
+  SeedRandom(options->seed);
+
+  bool printedLast = false;
+  game->afterFrame = [&](GameFrame&) {
+    const uint32_t done = frameCounter;  // frames completed; the one just presented is done - 1
+    if (const auto shot = options->shots.find(done - 1); shot != options->shots.end()) {
+      for (const auto& path : shot->second) platform::SavePresentedFrame(path.c_str());
+    }
+    printedLast = false;
+    if (options->stateEvery != 0 && done % options->stateEvery == 0) {
+      std::cout << StateJson(*game) << '\n';
+      printedLast = true;
+    }
+    if (monkey) monkeyPad = monkey->Next();
+    if (options->frames && done >= *options->frames) return false;
+    // Escape in the script acts at the top of its frame, as a held Escape key does.
+    return !script.EscapeAt(done);
+  };
+
+  const int result = game->Run();
+  if (game->loadFailed || result == -1) return kLoadFailed;
+  if (options->stateEvery != 0 && !printedLast && frameCounter > 0) {
+    std::cout << StateJson(*game) << '\n';
+  }
+  std::cout.flush();
+  return 0;
+}

@@ -1,0 +1,156 @@
+// Fuzz target: any bytes become save.dat, read as the game reads it at start-up, and then every
+// screen that shows what the file holds runs a few frames on the recording backend: the title, the
+// ranking scrolled through all twenty entries, name entry and a new entry inserted, the
+// configuration screen with each entry changed, a few frames of play and the game-over screen.
+// Bytes past the 456 of the record (which the reader ignores) drive the pad; shorter inputs use a
+// fixed walk through each screen.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "frame/game_frame.h"
+#include "frame/sound_bank.h"
+#include "platform/platform.h"
+#include "platform/recording.h"
+#include "records/save_file.h"
+#include "shell/shoot_game.h"
+
+namespace {
+
+// The game with the main loop's per-frame dispatch opened up.
+class DrivenGame : public ShootGame {
+ public:
+  using GameFrame::RunScene;
+};
+
+// Pads of one screen: from the input's tail when it has one, else from the screen's own walk.
+class PadFeed {
+ public:
+  PadFeed(std::span<const uint8_t> tail) : tail_(tail) {}
+  int Next(const std::vector<int>& walk) {
+    if (!tail_.empty()) return tail_[at_++ % tail_.size()] & 0x7F;
+    return walk.empty() ? 0 : walk[at_++ % walk.size()] & 0xFFFF;
+  }
+  void Restart() { at_ = 0; }
+
+ private:
+  std::span<const uint8_t> tail_;
+  size_t at_ = 0;
+};
+
+// Presses and releases, as a player does: every press is followed by a frame without input.
+std::vector<int> Taps(std::initializer_list<int> pads) {
+  std::vector<int> walk;
+  for (int pad : pads) {
+    walk.push_back(pad);
+    walk.push_back(0);
+  }
+  return walk;
+}
+
+bool WriteSave(const uint8_t* data, size_t size) {
+  std::FILE* file = std::fopen(kSaveFilePath, "wb");
+  if (file == nullptr) return false;
+  const bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
+  return std::fclose(file) == 0 && written;
+}
+
+}  // namespace
+
+// The recording backend and the game live for the whole run: loading every picture afresh for
+// each input would cost far more than the frames. Each input starts from the entry hooks, which
+// reset every screen's working state and the game's lists, as a new visit of each screen does.
+namespace {
+platform::RecordingSession* session = nullptr;
+DrivenGame* game = nullptr;
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // save.dat is read and written in the working directory: the run gets a folder of its own (so
+  // corpus and artifact paths given to the run must be absolute; scripts/fuzz gives them so).
+  static std::string folder;
+  folder = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
+           "/zandrelle-fuzz-save-XXXXXX";
+  if (::mkdtemp(folder.data()) == nullptr || ::chdir(folder.c_str()) != 0) std::abort();
+  std::atexit([] { std::filesystem::remove_all(folder); });
+  BuildSpeedScaleTable(16.67f);
+  session = new platform::RecordingSession();  // stand-in pictures, nothing decoded
+  ClearSoundBank();
+  game = new DrivenGame();
+  try {
+    game->LoadResources();
+  } catch (int) {
+    std::abort();  // stand-ins never fail
+  }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (!WriteSave(data, size)) std::abort();
+  const std::span<const uint8_t> bytes(data, size);
+  PadFeed pads(size > kSaveFileSize ? bytes.subspan(kSaveFileSize) : std::span<const uint8_t>());
+
+  frameCounter = 0;
+  sceneStartMillis = 0;
+  measuredFps = 0;
+  qualifiesForRanking = false;
+  currentMusic = -1;
+  appliedMusicVolume = 0;
+  SeedRandom(1);
+  ReadSaveFile();
+
+  auto run = [&](Scene scene, int frames, const std::vector<int>& walk) {
+    if (game->scene != static_cast<int32_t>(scene)) {
+      game->ChangeScene(static_cast<int32_t>(scene));
+      // The title hands its menus over with their own background shown, as after its fade.
+      if (scene == Scene::kRanking) game->bgShown = 11;
+      if (scene == Scene::kConfig) game->bgShown = 12;
+    }
+    pads.Restart();
+    for (int i = 0; i < frames; ++i) {
+      session->Clear();
+      session->pad = pads.Next(walk);
+      game->RunScene();
+      // The main loop's darkening box for the brightness setting.
+      SetBlend(1, static_cast<int>((100 - brightness) * 1.6));
+      FillBox(0, 0, 640, 480, MakeColor(0, 0, 0), 1);
+      SetBlend(0, 0);
+      frameCounter += 1;
+      PresentFrame();
+    }
+  };
+
+  game->scene = -1;
+  run(Scene::kTitle, 6, Taps({actionButton1, kPadDown, actionButton1}));
+  // Down ten times shows entries 11-20; then back to the top.
+  std::vector<int> scroll;
+  for (int i = 0; i < 10; ++i) scroll.insert(scroll.end(), {kPadDown, 0});
+  for (int i = 0; i < 3; ++i) scroll.insert(scroll.end(), {kPadUp, 0});
+  run(Scene::kRanking, 26, scroll);
+
+  // A game that just entered the ranking, then the name typed and stored.
+  game->score = savedRecord.rankScore[kRankingEntries - 1] + 1;
+  run(Scene::kNameEntry, 14,
+      Taps({actionButton1, kPadRight, actionButton1, actionButton2, kPadDown, actionButton1}));
+  game->InsertRankingEntry(game->nameBuffer, game->score, static_cast<int16_t>(game->gradeCode));
+  run(Scene::kRanking, 4, Taps({kPadDown}));
+  // Back to the title writes save.dat; then every configuration entry once to each side.
+  run(Scene::kRanking, 20, {actionButton2, 0});
+  game->menuCursor = 0;
+  std::vector<int> config;
+  for (int entry = 0; entry < 8; ++entry) {
+    config.insert(config.end(), {kPadLeft, 0, kPadRight, 0, kPadRight, 0, kPadDown, 0});
+  }
+  run(Scene::kConfig, 66, config);
+  run(Scene::kConfig, 20, {actionButton2, 0});
+  run(Scene::kPlay, 6, {actionButton1 | kPadRight, actionButton3});
+  run(Scene::kGameOver, 3, {});
+  return 0;
+}

@@ -1,0 +1,122 @@
+// Explosions, blasts and sparks: one-shot animations that play at a point, drift to a stop and
+// vanish. Each is a mover record without a mover that UpdateEffects moves, draws and ages by hand;
+// the blue blast and the bomb blast carry a hit box the collision pass tests against other objects.
+#include "effects/effect_manager.h"
+
+#include <array>
+
+#include "effects/drift.h"
+#include "frame/game_frame.h"
+#include "frame/load_failure.h"
+#include "frame/sound_bank.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr int kMostCells = 16;  // the largest sheet of any effect kind
+
+// Sound-bank index each kind plays when asked for with sound; laser sparks never sound.
+constexpr int16_t kNoSound = -1;
+constexpr std::array<int16_t, kEffectKinds> kEffectSounds = {5, 4, 15, 5, 4, 5, 16, 5, kNoSound};
+
+constexpr int16_t kBlueBlastKind = 4;
+constexpr int16_t kBombBlastKind = 6;
+constexpr int16_t kSmallExplosionKind = 0;
+constexpr int16_t kScatterBurstKind = 7;
+
+constexpr int32_t kEffectHitClass = 3;  // never harmed
+
+}  // namespace
+
+EffectManager::EffectManager()
+    : effectFiles{"DATA/explosion[S].bmp",   "DATA/player_explode.bmp", "DATA/boss_explode.bmp",
+                  "DATA/collap_explode.bmp", "DATA/blue_explode.bmp",   "DATA/explosion[L].bmp",
+                  "DATA/bomb.bmp",           "DATA/collap_explode.bmp", "DATA/laser_sparks.bmp"},
+      //             cells columns rows period  width height
+      effectSheets{{{16, 4, 4, 2, 48, 48},       // 0 small explosion
+                    {16, 4, 4, 6, 192, 192},     // 1 ship explosion
+                    {16, 4, 4, 5, 288, 288},     // 2 boss explosion
+                    {16, 4, 4, 3, 80, 80},       // 3 debris burst
+                    {16, 4, 4, 3, 256, 256},     // 4 blue blast
+                    {16, 4, 4, 3, 64, 64},       // 5 large explosion
+                    {16, 4, 4, 2, 160, 160},     // 6 bomb blast
+                    {16, 4, 4, 2, 80, 80},       // 7 scatter burst
+                    {12, 12, 1, 1, 48, 48}}} {}  // 8 laser sparks
+
+void EffectManager::LoadEffectResources() {
+  for (int kind = 0; kind < kEffectKinds; ++kind) {
+    const EffectSheet& sheet = effectSheets[static_cast<size_t>(kind)];
+    std::array<int, kMostCells> cells{};
+    if (LoadImageCells(effectFiles[static_cast<size_t>(kind)].c_str(), sheet.cells, sheet.columns,
+                       sheet.rows, sheet.cellWidth, sheet.cellHeight, cells.data(), 0) == -1) {
+      throw LoadFailure::kEffects;
+    }
+    for (int c = 0; c < sheet.cells; ++c) {
+      AddFrame(effectImages, kind, cells[static_cast<size_t>(c)]);
+    }
+    SetFramePeriod(effectImages, kind, sheet.framePeriod);
+  }
+  LoadItemResources();
+}
+
+void EffectManager::ResetEffects() {
+  effects.clear();
+  items.clear();
+}
+
+void EffectManager::SpawnEffect(int16_t kind, float x, float y, float vx, float vy,
+                                int32_t withSound) {
+  if (kind < 0 || kind >= kEffectKinds) return;  // no such effect
+  const EffectSheet& sheet = effectSheets[static_cast<size_t>(kind)];
+  const auto duration = static_cast<int16_t>(sheet.cells * sheet.framePeriod);  // updates
+
+  MoverRecord effect;
+  effect.life = duration;
+  effect.x = x;
+  effect.y = y;
+  effect.width = sheet.cellWidth;
+  effect.height = sheet.cellHeight;
+  effect.images = &effectImages;
+  effect.hitClass = kEffectHitClass;
+  effect.timer = kind;
+  effect.vx = static_cast<int16_t>(vx);  // whole pixels per update, truncated toward zero
+  effect.vy = static_cast<int16_t>(vy);
+  effect.kind = duration;
+
+  const int16_t sound = kEffectSounds[static_cast<size_t>(kind)];
+  if (withSound == 1 && sound != kNoSound) PlayEffect(sound);
+  effects.push_back(effect);
+  if (kind == kSmallExplosionKind || kind == kScatterBurstKind) ReleaseItems(kind, x, y);
+}
+
+void EffectManager::UpdateEffects() {
+  for (auto it = effects.begin(); it != effects.end();) {
+    MoverRecord& effect = *it;
+    if (effect.life <= 0) {
+      it = effects.erase(it);
+      continue;
+    }
+    const auto elapsed = static_cast<int16_t>(effect.kind - effect.life);  // 0 at the first update
+    DrawAnimationAtTime(effectImages, effect.timer, static_cast<int>(effect.x),
+                        static_cast<int>(effect.y), elapsed);
+
+    effect.x += ScaleSpeed(effect.vx);
+    effect.y += ScaleSpeed(effect.vy);
+
+    // The hit box is centred in the cell: the bomb blast reaches beyond its picture, the blue
+    // blast covers only its middle.
+    if (effect.timer == kBlueBlastKind) {
+      effect.hitHeight = blastSize;
+      effect.hitWidth = effect.hitHeight;
+    }
+    if (effect.timer == kBombBlastKind) {
+      effect.hitHeight = static_cast<int16_t>(2 * blastSize);
+      effect.hitWidth = effect.hitHeight;
+    }
+
+    effect.vx = StepTowardZero(effect.vx);
+    effect.vy = StepTowardZero(effect.vy);
+    effect.life -= 1;
+    ++it;
+  }
+}

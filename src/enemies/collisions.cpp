@@ -1,0 +1,200 @@
+// The collision pass, run once per play update after every object has moved: enemies against the
+// ship, the lock-on sight, the shots, the homing shots and the bomb blasts; the ship against enemy
+// shots and dasher blasts; the ship against items. One pairwise test, TestHit, applies damage,
+// kills, locks, pick-ups and score. Hit boxes are centred in the sprite box placed at (x, y).
+#include <algorithm>
+
+#include "enemies/enemy_manager.h"
+#include "frame/sound_bank.h"
+#include "platform/platform.h"
+#include "shell/shoot_game.h"
+
+namespace {
+
+constexpr int16_t kBossKind = 0;
+constexpr int16_t kDasherKind = 4;
+constexpr int16_t kDasherBlast = 4;   // effect kind that destroys the ship
+constexpr int16_t kBombBlast = 6;     // effect kind that damages enemies
+constexpr int16_t kLaserSparks = 8;
+constexpr int kHomingShotSize = 24;   // width + height of a 12 x 12 homing shot
+constexpr int kLaserShotSize = 64;    // width + height of a 48 x 16 laser shot (or a 32 x 32 shot)
+constexpr size_t kLockListLimit = 10;
+constexpr int16_t kMaxLives = 5, kMaxBombs = 3, kMaxPower = 9999, kMaxGauge = 1000;
+constexpr uint32_t kBossBonus = 10000;
+constexpr int16_t kBossBonusAge = 150;
+
+// Sound-bank indices.
+constexpr int16_t kHitSound = 7, kPickupSound = 10, kExtraSound = 8, kLockSound = 21;
+
+struct HitBox {
+  int left, right, top, bottom;
+};
+
+// The hit box centred in the sprite box: halves in integers, sums truncated toward zero.
+HitBox BoxOf(const MoverRecord& r) {
+  return HitBox{static_cast<int>(r.x + (r.width - r.hitWidth) / 2),
+                static_cast<int>(r.x + (r.width + r.hitWidth) / 2),
+                static_cast<int>(r.y + (r.height - r.hitHeight) / 2),
+                static_cast<int>(r.y + (r.height + r.hitHeight) / 2)};
+}
+
+bool Overlap(const HitBox& a, const HitBox& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+}  // namespace
+
+void ShootGame::CheckCollisions() {
+  std::list<MoverRecord>& effects = effectManager.effects;
+  for (MoverRecord& e : enemyManager.enemies) {
+    // Tested once as the pass reaches it, not again between its pairs.
+    if (e.life <= 0 || e.hitClass == 0) continue;
+    for (MoverRecord& part : player.shipParts) {
+      if (part.lockState == kRoleShip && e.lockState == 0) TestHit(part, e, 0, 0, 0);
+      if (part.lockState == kRoleLockSight && player.power >= kPowerLockOn) {
+        TestHit(part, e, 0, 1, 1);
+      }
+    }
+    for (MoverRecord& shot : player.shots) {
+      if (e.lockState == 0) TestHit(shot, e, 0, 0, 0);
+    }
+    for (MoverRecord& homing : player.homingShots) TestHit(homing, e, 0, 0, 0);
+    for (MoverRecord& blast : effects) {
+      if (blast.timer == kBombBlast) TestHit(blast, e, 2, 0, 0);
+    }
+  }
+
+  if (!player.shipParts.empty()) {
+    MoverRecord& ship = player.Ship();
+    if (ship.life > 0 && ship.hitClass != 0) {
+      for (MoverRecord& shot : enemyManager.enemyShots) TestHit(shot, ship, 0, 0, 0);
+      for (MoverRecord& blast : effects) {
+        if (blast.timer == kDasherBlast) TestHit(blast, ship, 2, 0, 0);
+      }
+    }
+    for (MoverRecord& item : effectManager.items) {
+      for (MoverRecord& part : player.shipParts) {
+        if (part.lockState == kRoleShip) TestHit(part, item, 2, 1, 0);
+      }
+    }
+  }
+
+  // The boss bonus, in the update of the final blast: once per boss.
+  if (!enemyManager.enemies.empty()) {
+    const MoverRecord& boss = enemyManager.enemies.front();
+    if (boss.kind == kBossKind && boss.deathStarted == 1 &&
+        AgeDifference(boss.age, boss.deathStartAge) == kBossBonusAge) {
+      score += kBossBonus;
+    }
+  }
+}
+
+void ShootGame::TestHit(MoverRecord& a, MoverRecord& b, int hitterMode, int pickup, int lockOnly) {
+  // A homing shot that has arrived is tested at the end of its curve.
+  const bool relocated = a.homing.arrived == 1;
+  const float savedX = a.x, savedY = a.y;
+  if (relocated) {
+    a.x = a.homing.curveEndX;
+    a.y = a.homing.curveEndY;
+  }
+  if (!Overlap(BoxOf(a), BoxOf(b))) return;
+
+  // The ship counts as kind 0 whatever its kind field keeps (the ripple level), and with the
+  // runner's god mode nothing harms it.
+  const bool ship = !player.shipParts.empty();
+  const bool aIsShip = ship && &a == &player.Ship();
+  const bool bIsShip = ship && &b == &player.Ship();
+  const int16_t targetKind = bIsShip ? kBossKind : b.kind;
+
+  bool targetResponds = false;
+  if (hitterMode == 0 && lockOnly == 0) {
+    const int32_t hitterClass = aIsShip && player.godMode ? 3 : a.hitClass;
+    if (hitterClass == 1) {
+      a.life = 0;
+    } else if (hitterClass == 2) {
+      a.life -= 1;
+      a.flashTimer = 6;
+      PlayEffect(kHitSound);
+    }
+    targetResponds = true;
+  } else if (hitterMode == 0 && lockOnly == 1) {
+    if (b.lockState == 0 && b.kind != 0 && enemyManager.lockList.size() < kLockListLimit) {
+      score += 1;
+      PlayEffect(kLockSound);
+      b.lockState = 1;
+    }
+  } else if (hitterMode == 2 && lockOnly == 0) {
+    targetResponds = true;
+  }
+
+  if (targetResponds) {
+    const int s = a.width + a.height;
+    // A homing shot does not hurt the boss.
+    if (!(s == kHomingShotSize && targetKind == kBossKind)) {
+      const int32_t targetClass = bIsShip && player.godMode ? 3 : b.hitClass;
+      if (targetClass == 1) {
+        // A locked enemy can only be destroyed by a homing shot.
+        if (!(b.lockProtected != 0 && b.lockState != 0 && s != kHomingShotSize)) {
+          if (relocated) {
+            a.x = savedX;
+            a.y = savedY;
+          }
+          b.life = 0;
+        }
+      } else if (targetClass == 2) {
+        b.life -= 1;
+        b.flashTimer = 6;
+        score += 3;
+        PlayEffect(kHitSound);
+      }
+    }
+    if (s == kLaserShotSize && targetKind == kBossKind) {
+      effectManager.SpawnEffect(kLaserSparks, a.x + 32, a.y - 20, 0, 0, 0);
+    }
+  }
+
+  if (b.life != 0) return;
+  if (pickup == 1) {
+    PlayEffect(kPickupSound);
+    switch (b.timer) {
+      case 0:
+        PlayEffect(kExtraSound);
+        player.lives = std::min<int16_t>(static_cast<int16_t>(player.lives + 1), kMaxLives);
+        player.pickupLabel = 0;
+        break;
+      case 1:
+        PlayEffect(kExtraSound);
+        player.bombs = std::min<int16_t>(static_cast<int16_t>(player.bombs + 1), kMaxBombs);
+        player.pickupLabel = 1;
+        break;
+      case 2:
+        player.power = std::min<int16_t>(static_cast<int16_t>(player.power + 1), kMaxPower);
+        break;
+      case 3: score += 5; break;
+      case 4: score += 10; break;
+      case 5: score += 25; break;
+      case 6: score += 50; break;
+      case 7: score += 100; break;
+      default: break;
+    }
+    return;
+  }
+  if (targetKind == kBossKind) return;  // the boss's destruction is the enemy manager's
+
+  if (b.kind == kDasherKind) {
+    // A blue blast centred on the dasher; it destroys the ship on contact.
+    effectManager.SpawnEffect(kDasherBlast, b.x - 112, b.y - 112, 0, 0, 1);
+  } else {
+    // Debris: three pieces, a fourth and a fifth by fresh draws of the bound.
+    for (int pieces = 0; pieces < RandomUpTo(2) + 3; ++pieces) {
+      const int q = RandomUpTo(3);
+      const int m = RandomUpTo(1);
+      float vx = 0, vy = 0;
+      FourWayScatter(q, 12 + m, 6, vx, vy);
+      effectManager.SpawnEffect(static_cast<int16_t>(5 * m), m == 0 ? b.x - 8 : b.x - 16,
+                                b.y - 16, vx, vy, 1);
+    }
+  }
+  score += 10;
+  if (player.gauge < kMaxGauge && !player.hyperActive) player.gauge += 1;
+}

@@ -1,0 +1,270 @@
+// The enemy manager's frame of work: loading the enemy pictures (with the half-step path on fast
+// displays), the reset for every game, spawning bosses, enemies and formation members, and the
+// update that runs the boss (boss_step.cpp), the enemy pass with its lock markers and lock
+// entries, and the shot pass.
+#include "enemies/enemy_manager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "effects/effect_manager.h"
+#include "enemies/enemy_movers.h"
+#include "frame/game_frame.h"
+#include "frame/load_failure.h"
+#include "platform/platform.h"
+
+namespace {
+
+// The boss's looping path at 60 Hz: duration in updates, then pixels per update.
+constexpr std::array<PathStep, 12> kBossPath{{
+    {120, -2, 0}, {100, 0, 0}, {120, 2, 0}, {40, 0, -4},
+    {120, -2, 0}, {100, 0, 0}, {120, 2, 0}, {80, 0, 4},
+    {120, -2, 0}, {100, 0, 0}, {120, 2, 0}, {40, 0, -4},
+}};
+
+constexpr float kBossStartX = 620;
+constexpr float kBossStartY = 200;
+constexpr int16_t kBossWidth = 128, kBossHeight = 96;
+constexpr int16_t kBossHitWidth = 100, kBossHitHeight = 48;
+constexpr int16_t kEnemySize = 32, kEnemyHitSize = 24;
+constexpr int16_t kFormationKind = 5;
+constexpr int32_t kHittableAge = 10;  // updates before an enemy or boss can be hit
+constexpr int16_t kLockMarkerClosed = 24;
+
+int CheckedHandle(int handle) {
+  if (handle == -1) throw LoadFailure::kEnemies;
+  return handle;
+}
+
+void AddCut(AnimationSet& set, int animation, int x, int y, int width, int height, int source) {
+  AddFrame(set, animation, CheckedHandle(CutSubImage(x, y, width, height, source)));
+}
+
+BaseMover* MoverForKind(int16_t kind) {
+  switch (kind) {
+    case 1: return &chaseMover;
+    case 2: return &palaboraMover;
+    case 3: return &fallingMover;
+    case 4: return &destructMover;
+    case 5: return &formationMover;
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+EnemyManager::EnemyManager() : bossPath(kBossPath) {}
+
+void EnemyManager::LoadEnemyResources() {
+  bossImages = AnimationSet{};
+  shotImages = AnimationSet{};
+  enemyImages = {};
+  bossPath = kBossPath;
+
+  const int sheet = CheckedHandle(LoadImageFile("DATA/enemy01.bmp", 0));
+  AddCut(bossImages, 0, 0, 0, kBossWidth, kBossHeight, sheet);
+  AddCut(enemyImages[0], 0, 0, 96, 32, 32, sheet);
+
+  std::array<int, 8> weak{};
+  CheckedHandle(LoadImageCells("DATA/weak01.bmp", 8, 8, 1, 32, 32, weak.data(), 0));
+  for (size_t i = 0; i < 4; ++i) {
+    AddFrame(enemyImages[i + 1], 0, weak[2 * i]);
+    AddFrame(enemyImages[i + 1], 0, weak[2 * i + 1]);
+    SetFramePeriod(enemyImages[i + 1], 0, 6);
+  }
+
+  for (int x = 32; x <= 96; x += 32) AddCut(shotImages, 0, x, 96, 32, 32, sheet);
+  SetFramePeriod(shotImages, 0, 6);
+
+  std::array<int, 2> ring{};
+  CheckedHandle(LoadImageCells("DATA/firering.bmp", 2, 2, 1, 192, 192, ring.data(), 0));
+  const int ringAnimation = AddFrame(shotImages, 1, ring[0]);
+  AddFrame(shotImages, ringAnimation, ring[1]);
+  SetFramePeriod(shotImages, ringAnimation, 4);
+
+  lockMarkerImage = CheckedHandle(LoadImageFile("DATA/lockon.bmp", 0));
+
+  const int bullets = CheckedHandle(LoadImageFile("DATA/lightbullets.bmp", 0));
+  for (int x = 0; x <= 168; x += 24) AddCut(shotImages, 2, x, 0, 24, 24, bullets);
+  SetFramePeriod(shotImages, 2, 2);
+  for (int x = 0; x <= 112; x += 16) AddCut(shotImages, 3, x, 24, 16, 16, bullets);
+  SetFramePeriod(shotImages, 3, 2);
+
+  // Half-step mode: on a display of about 90 Hz or more the path, which does not pass through
+  // ScaleSpeed, takes twice the updates at half the step, keeping its pace in seconds.
+  if (10 / speedScaleTable[100] >= 1.5f) {
+    DebugPrint("HarfMode");
+    for (PathStep& step : bossPath) {
+      step.duration *= 2;
+      step.dx /= 2;
+      step.dy /= 2;
+    }
+  }
+}
+
+void EnemyManager::ResetEnemies() {
+  enemies.clear();
+  enemyShots.clear();
+  lockList.clear();
+  if (startLevel < 1) startLevel = 1;
+  level = static_cast<int16_t>(startLevel - 1);
+  shownLevel = startLevel;
+  nextSerial = 0;
+  volleyFlag = 0;
+  SpawnBoss();
+}
+
+void EnemyManager::SpawnBoss() {
+  level += 1;
+  MoverRecord boss;
+  // 15 more life with every level; held at the 16-bit limit for levels no game reaches.
+  boss.life = static_cast<int16_t>(std::min(15 * (level + 13), 32767));
+  boss.x = kBossStartX;
+  boss.y = kBossStartY;
+  boss.width = kBossWidth;
+  boss.height = kBossHeight;
+  boss.hitWidth = kBossHitWidth;
+  boss.hitHeight = kBossHitHeight;
+  boss.images = &bossImages;
+  boss.hitClass = 2;
+  boss.kind = 0;
+  boss.serial = nextSerial;
+  boss.lockProtected = 1;
+  boss.mover = &drawMover;
+  enemies.push_front(boss);
+  pathStep = 0;
+  stepTimer = static_cast<int16_t>(bossPath[0].duration);
+  formationCountdown = 0;
+  formationStart = 0;
+  nextSerial += 1;
+}
+
+void EnemyManager::SpawnEnemy(int16_t kind, float x, float y, int16_t timer, float vx, float vy,
+                              const AnimationSet& pictures) {
+  MoverRecord enemy;
+  enemy.life = 1;
+  enemy.x = x;
+  enemy.y = y;
+  enemy.width = kEnemySize;
+  enemy.height = kEnemySize;
+  enemy.hitWidth = kEnemyHitSize;
+  enemy.hitHeight = kEnemyHitSize;
+  enemy.images = &pictures;
+  enemy.hitClass = 1;
+  enemy.timer = timer;
+  enemy.vx = TruncTo16(10 * vx);
+  enemy.vy = TruncTo16(10 * vy);
+  enemy.angle = TruncTo16(1000 * (std::atan2(vy, vx) + 1.57));
+  enemy.kind = kind;
+  enemy.levelFactor = LevelFactor();
+  enemy.serial = nextSerial;
+  enemy.lockProtected = 1;
+  enemy.mover = MoverForKind(kind);
+  if (kind == kFormationKind) {
+    // The first member leads; each later one follows the member spawned three updates before,
+    // which is the last record. Anything else there (never in play) would not unlink itself when
+    // it goes, so the member leads instead of following it.
+    const bool follows = formationCountdown != formationStart && !enemies.empty() &&
+                         enemies.back().kind == kFormationKind &&
+                         enemies.back().mover == &formationMover;
+    enemy.leader = follows ? 0 : 1;
+    enemy.formationPrev = follows ? &enemies.back() : nullptr;
+  }
+  enemies.push_back(enemy);
+  if (enemies.back().formationPrev != nullptr) {
+    enemies.back().formationPrev->formationNext = &enemies.back();
+  }
+  nextSerial += 1;
+}
+
+void EnemyManager::FormationTick(float x, float y) {
+  if (formationCountdown > 0 && formationCountdown % 3 == 0) {
+    SpawnEnemy(kFormationKind, x, y, 5, -ScaleSpeed(12), 0, enemyImages[3]);
+  }
+  if (formationCountdown > 0) formationCountdown -= 1;
+}
+
+void EnemyManager::UpdateEnemies(float targetX, float targetY, EffectManager& effects) {
+  if (!enemies.empty()) {
+    // The pass starts from the boss of this update; a successor pushed in front waits a turn.
+    const auto first = enemies.begin();
+    MoverRecord& boss = *first;
+    if (boss.life > 0 && boss.phase == 0) BossAtWork(boss, targetX, targetY, effects);
+    if (boss.life < 1) BossDestruction(boss, effects);
+    EnemyPass(first, targetX, targetY);
+  }
+  ShotPass(targetX, targetY);
+  lockList.remove_if([](const LockEntry& entry) { return entry.state == 3; });
+}
+
+void EnemyManager::EnemyPass(MoverList::iterator first, float targetX, float targetY) {
+  const size_t k = static_cast<size_t>(std::clamp(level - 1, 0, 9));
+  for (auto it = first; it != enemies.end();) {
+    MoverRecord& e = *it;
+    // Speeds follow the current level, not the level at spawn.
+    if (e.kind == 1) e.speed = static_cast<int16_t>(chaseSpeedByLevel[k]);
+    if (e.kind == 3) e.speed = static_cast<int16_t>(fallSpeedByLevel[k]);
+    e.hitClass = e.age < kHittableAge ? 0 : (e.kind == 0 ? 2 : 1);
+    if (e.mover != nullptr) e.mover->Move(e, targetX, targetY);
+    // Wraps rather than overflows; a game would need a year of play to get there.
+    e.age = static_cast<int32_t>(static_cast<uint32_t>(e.age) + 1u);
+    const bool isEnemy = e.kind != 0;
+    if (isEnemy && e.lockState == 1) {
+      DrawLockMarker(e);
+      lockList.remove_if([&e](const LockEntry& entry) { return entry.serial == e.serial; });
+      lockList.push_back(LockEntry{e.serial, e.x, e.y, e.age, 1});
+    }
+    if (isEnemy && e.life <= 0) {
+      if (e.lockState == 1) {
+        for (LockEntry& entry : lockList) {
+          if (entry.serial == e.serial) entry.state = 2;
+        }
+      }
+      it = enemies.erase(it);
+      continue;
+    }
+    if (!isEnemy && e.life <= 0 && e.phase == 2) {
+      it = enemies.erase(it);
+      continue;
+    }
+    ++it;
+  }
+}
+
+void EnemyManager::DrawLockMarker(MoverRecord& enemy) {
+  // Kinds drawn centred on (x, y) get the marker around their picture, not their box.
+  const bool centred = enemy.kind == 1 || enemy.kind == 4 || enemy.kind == 5;
+  const float rx = centred ? enemy.x - 16 : enemy.x;
+  const float ry = centred ? enemy.y - 16 : enemy.y;
+  const int16_t m = enemy.lockMarker;
+  const int a = kLockMarkerClosed - m;
+  const int b = 56 - m;
+  // The marker closes 3 pixels per side per update, from 80 pixels to the 32-pixel picture.
+  enemy.lockMarker = static_cast<int16_t>(std::min<int>(m + 3, kLockMarkerClosed));
+  DrawImageStretched(static_cast<int>(rx - a), static_cast<int>(ry - a), static_cast<int>(rx + b),
+                     static_cast<int>(ry + b), lockMarkerImage, 1);
+}
+
+void EnemyManager::ShotPass(float targetX, float targetY) {
+  // Shots do not age and keep the hit class they were given.
+  for (auto it = enemyShots.begin(); it != enemyShots.end();) {
+    if (it->mover != nullptr) it->mover->Move(*it, targetX, targetY);
+    if (it->life <= 0) {
+      it = enemyShots.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+const PathStep& EnemyManager::CurrentStep() const {
+  return bossPath[static_cast<size_t>(pathStep) % bossPath.size()];
+}
+
+bool EnemyManager::InPauseStep() const {
+  return CurrentStep().dx == 0 && CurrentStep().dy == 0;
+}
+
+int16_t EnemyManager::LevelFactor() const {
+  return static_cast<int16_t>((level - 1) % 10 + 1);
+}

@@ -1,0 +1,178 @@
+// Start-up, the main loop with its fixed order per frame, the scene change, the brightness
+// darkening, the frame-rate measurement and the speed calibration; plus the placeholder scene
+// bodies a game that overrides nothing would show.
+#include "frame/game_frame.h"
+
+#include "platform/platform.h"
+#include "records/save_file.h"
+
+uint32_t frameCounter = 0;
+uint32_t sceneStartMillis = 0;
+float measuredFps = 0;
+std::array<float, 1000> speedScaleTable{};
+bool qualifiesForRanking = false;
+
+namespace {
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 480;
+constexpr int kCalibrationFrames = 30;
+constexpr const char* kWindowTitle = "Zandrelle";
+constexpr const char* kLoadFailureCaption = "Error Message!";
+constexpr const char* kLoadFailureText = "画像の読み込みに失敗しました。";
+
+// Opacity of the darkening box for a brightness 0-100 (truncated toward zero).
+int DarkeningOpacity(int16_t level) { return static_cast<int>((100 - level) * 1.6); }
+
+void DrawPlaceholder(int font, const char* first, const char* second) {
+  const uint32_t white = MakeColor(255, 255, 255);
+  DrawTextWithFont(80, 20, first, white, font, 0, 0);
+  DrawTextWithFont(80, 60, second, white, font, 0, 0);
+}
+
+uint16_t PadState() { return static_cast<uint16_t>(ReadPad(0x1001)); }
+}  // namespace
+
+void BuildSpeedScaleTable(float meanFrameMillis) {
+  speedScaleTable[0] = 0;
+  for (int i = 1; i < 1000; ++i) {
+    speedScaleTable[i] = static_cast<float>(((i / 16.67) * meanFrameMillis) * 0.1);
+  }
+}
+
+float ScaleSpeed(float x) {
+  const auto k = static_cast<int16_t>(static_cast<int32_t>(x * 10));
+  // Callers stay below 100 in size; a larger value is held at the table's end, never read past it.
+  auto entry = [](int index) { return speedScaleTable[index < 0 ? 0 : (index > 999 ? 999 : index)]; };
+  return x >= 0 ? entry(k) : -entry(-k);
+}
+
+int GameFrame::Run() {
+  ReadSaveFile();
+  if (windowMode != 10) SetWindowed(1);
+  if (windowMode == 8) SetWindowScale(0.75);
+  SetWindowTitle(kWindowTitle);
+  SetScreenMode(kScreenWidth, kScreenHeight, 32, 60);
+  if (PlatformInit() == -1) return -1;
+  SelectBackBuffer(-2);
+  CalibrateSpeedScale();
+
+  quitRequested = false;
+  largeFont = MakeFont(nullptr, 100, 9, 3, -1, -1, 0, -1, -1);
+  smallFont = MakeFont(nullptr, 32, 9, 3, -1, -1, 0, -1, -1);
+  try {
+    LoadResources();
+  } catch (int) {
+    loadFailed = true;
+    ShowErrorMessage(kLoadFailureCaption, kLoadFailureText);
+    return 0;
+  }
+
+  scene = static_cast<int32_t>(Scene::kLogo);
+  sceneStartMillis = NowMillis();
+  EnterLogo();
+
+  for (;;) {
+    if (PumpMessages() != 0) break;
+    if (IsKeyDown(kKeyEscape) != 0) break;
+    if (quitRequested) break;
+    ClearScreen();
+    RunScene();
+    MeasureFrameRate();
+    SetBlend(1, DarkeningOpacity(brightness));
+    FillBox(0, 0, kScreenWidth, kScreenHeight, MakeColor(0, 0, 0), 1);
+    SetBlend(0, 0);
+    frameCounter += 1;
+    PresentFrame();
+    if (afterFrame && !afterFrame(*this)) break;
+  }
+  PlatformEnd();
+  return 0;
+}
+
+void GameFrame::RunScene() {
+  switch (static_cast<Scene>(scene)) {
+    case Scene::kLogo: LogoScene(); break;
+    case Scene::kTitle: TitleScene(); break;
+    case Scene::kPlay: PlayScene(); break;
+    case Scene::kRanking: RankingScene(); break;
+    case Scene::kConfig: ConfigScene(); break;
+    case Scene::kGameOver: GameOverScene(); break;
+    case Scene::kGameClear: GameClearScene(); break;
+    case Scene::kNameEntry: NameEntryScene(); break;
+    default: break;  // quit, or a number outside 0-7: nothing runs
+  }
+}
+
+void GameFrame::ChangeScene(int32_t newScene) {
+  if (newScene == scene) return;
+  const auto from = static_cast<Scene>(scene);
+  if (newScene == static_cast<int32_t>(Scene::kTitle)) {
+    if (from == Scene::kRanking) WriteSaveFile(3);
+    if (from == Scene::kConfig) WriteSaveFile(4);
+  }
+  scene = newScene;
+  sceneStartMillis = NowMillis();
+  if (scene == static_cast<int32_t>(Scene::kLogo)) EnterLogo();
+  if (scene == static_cast<int32_t>(Scene::kTitle)) EnterTitle();
+  if (scene == static_cast<int32_t>(Scene::kPlay)) EnterPlay();
+  if (scene == static_cast<int32_t>(Scene::kNameEntry)) EnterNameEntry();
+  if (scene == static_cast<int32_t>(Scene::kQuit)) quitRequested = true;
+}
+
+void GameFrame::CalibrateSpeedScale() {
+  uint32_t t0 = NowMillis();
+  float sum = 0;
+  for (int i = 0; i < kCalibrationFrames; ++i) {
+    PresentFrame();
+    const uint32_t t = NowMillis();
+    sum += static_cast<float>(t - t0);
+    t0 = t;
+  }
+  BuildSpeedScaleTable(sum / kCalibrationFrames);
+}
+
+void GameFrame::MeasureFrameRate() {
+  if (frameCounter % 60 == 0) fpsWindowStart = static_cast<int32_t>(NowMillis());
+  if (frameCounter % 60 == 59) {
+    const uint32_t elapsed = NowMillis() - static_cast<uint32_t>(fpsWindowStart);
+    measuredFps = static_cast<float>(1000.0 / (elapsed / 60.0));
+  }
+}
+
+void GameFrame::LogoScene() {
+  if (PadState() == actionButton1) ChangeScene(1);
+}
+
+void GameFrame::TitleScene() {
+  if (PadState() == actionButton1) ChangeScene(2);
+}
+
+void GameFrame::PlayScene() {
+  DrawPlaceholder(smallFont, "push X to GAMEOVER", "push C to GAMECLEAR");
+  const uint16_t pad = PadState();
+  if (pad == actionButton2) ChangeScene(5);
+  if (pad == actionButton3) ChangeScene(6);
+}
+
+void GameFrame::RankingScene() {
+  DrawPlaceholder(smallFont, "This screen is RANKING.", "Push Z Key to TITLE.");
+  if (PadState() == actionButton1) ChangeScene(1);
+}
+
+void GameFrame::NameEntryScene() {
+  DrawPlaceholder(smallFont, "This screen is NAME ENTRY.", "Push Z Key to TITLE.");
+  if (PadState() == actionButton1) ChangeScene(1);
+}
+
+void GameFrame::ConfigScene() {
+  DrawPlaceholder(smallFont, "This screen is CONFIG.", "Push Z Key to TITLE.");
+  if (PadState() == actionButton1) ChangeScene(1);
+}
+
+void GameFrame::GameClearScene() {
+  if (NowMillis() - sceneStartMillis > 5000) ChangeScene(1);
+}
+
+void GameFrame::GameOverScene() {
+  if (NowMillis() - sceneStartMillis > 5000) ChangeScene(qualifiesForRanking ? 7 : 1);
+}

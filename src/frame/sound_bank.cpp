@@ -1,0 +1,67 @@
+// The sound bank: sounds registered in a fixed order at start-up and played by index, effects at
+// the effect-volume setting, one looped music at a time at the music-volume setting.
+#include "frame/sound_bank.h"
+
+#include "platform/platform.h"
+#include "records/save_file.h"
+
+std::vector<int32_t> soundHandles;
+std::vector<int16_t> soundVolumes;
+int32_t currentMusic = -1;
+int16_t appliedMusicVolume = 0;
+
+namespace {
+constexpr int16_t kMusicMarker = 256;  // stored volume of a music entry, which uses none
+constexpr int kPlayOnce = 1;
+constexpr int kPlayLoop = 3;
+
+bool ValidIndex(int16_t index) {
+  return index >= 0 && static_cast<size_t>(index) < soundHandles.size();
+}
+}  // namespace
+
+int32_t RegisterMusic(int32_t handle) {
+  soundHandles.push_back(handle);
+  soundVolumes.push_back(kMusicMarker);
+  return static_cast<int32_t>(soundHandles.size()) - 1;
+}
+
+int32_t RegisterEffect(int32_t handle, int16_t baseVolume) {
+  SetSoundVolume(baseVolume, handle);
+  soundHandles.push_back(handle);
+  soundVolumes.push_back(baseVolume);
+  return static_cast<int32_t>(soundHandles.size()) - 1;
+}
+
+void PlayEffect(int16_t index) {
+  if (!ValidIndex(index)) return;
+  const int32_t handle = soundHandles[index];
+  const auto volume = static_cast<int16_t>(soundVolumes[index] * effectVolume / 10);
+  SetSoundVolume(volume, handle);
+  StartSound(handle, kPlayOnce, 1);
+}
+
+void PlayMusic(int16_t index) {
+  if (!ValidIndex(index)) return;
+  const int32_t handle = soundHandles[index];
+  if (handle == currentMusic) return;
+  StopSound(currentMusic);
+  appliedMusicVolume = static_cast<int16_t>(static_cast<int>(musicVolume * 25.5));
+  currentMusic = handle;
+  SetSoundVolume(appliedMusicVolume, handle);
+  StartSound(handle, kPlayLoop, 1);
+}
+
+int16_t CurrentMusicIndex() {
+  for (size_t i = 0; i < soundHandles.size(); ++i) {
+    if (soundHandles[i] == currentMusic) return static_cast<int16_t>(i);
+  }
+  return -1;
+}
+
+void ClearSoundBank() {
+  soundHandles.clear();
+  soundVolumes.clear();
+  currentMusic = -1;
+  appliedMusicVolume = 0;
+}

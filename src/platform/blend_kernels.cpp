@@ -1,0 +1,245 @@
+// Row kernels of the software renderer, SSE2 four pixels at a time with a scalar tail that computes
+// exactly the same values (one rounding rule, x / 255 to nearest, everywhere). Sources are
+// premultiplied, so alpha, additive and subtractive blending need no division by alpha, and a fully
+// transparent source pixel contributes nothing in every mode. The framebuffer stays opaque.
+#include "platform/blend_kernels.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace platform {
+
+namespace {
+
+constexpr uint32_t kAlphaMask = 0xFF000000u;
+
+// x / 255 rounded to nearest, exact for 0 <= x <= 255 * 255.
+inline uint32_t Div255(uint32_t x) {
+  x += 128;
+  return (x + (x >> 8)) >> 8;
+}
+
+enum class Op { kCopy, kOver, kAdd, kSub };
+
+template <Op op, bool scale, bool forceAlpha>
+inline uint32_t BlendPixel(uint32_t d, uint32_t s, const BlendFactors& f) {
+  if (forceAlpha) s |= kAlphaMask;
+  uint32_t sa = s >> 24, sr = (s >> 16) & 255, sg = (s >> 8) & 255, sb = s & 255;
+  if (scale) {
+    sa = Div255(sa * f.a);
+    sr = Div255(sr * f.r);
+    sg = Div255(sg * f.g);
+    sb = Div255(sb * f.b);
+  }
+  const uint32_t dr = (d >> 16) & 255, dg = (d >> 8) & 255, db = d & 255;
+  uint32_t r = sr, g = sg, b = sb;
+  if (op == Op::kOver) {
+    const uint32_t inv = 255 - sa;
+    r = std::min(255u, sr + Div255(dr * inv));
+    g = std::min(255u, sg + Div255(dg * inv));
+    b = std::min(255u, sb + Div255(db * inv));
+  } else if (op == Op::kAdd) {
+    r = std::min(255u, dr + sr);
+    g = std::min(255u, dg + sg);
+    b = std::min(255u, db + sb);
+  } else if (op == Op::kSub) {
+    r = dr > sr ? dr - sr : 0;
+    g = dg > sg ? dg - sg : 0;
+    b = db > sb ? db - sb : 0;
+  }
+  return kAlphaMask | r << 16 | g << 8 | b;
+}
+
+#if defined(__SSE2__)
+// Eight 16-bit lanes, each divided by 255 with rounding (lanes hold at most 255 * 255):
+// ((x + 128) * 257) >> 16 equals Div255 exactly.
+inline __m128i Div255x8(__m128i x) {
+  return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
+}
+// The alpha lane of each of the two pixels in x copied to all four of its lanes.
+inline __m128i SpreadAlpha(__m128i x) {
+  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xFF), 0xFF);
+}
+#endif
+
+template <Op op, bool scale, bool forceAlpha>
+void BlendRow(uint32_t* dst, const uint32_t* src, int count, const BlendFactors& f) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i alpha = _mm_set1_epi32(int(kAlphaMask));
+  const __m128i factors = _mm_set_epi16(short(f.a), short(f.r), short(f.g), short(f.b), short(f.a),
+                                        short(f.r), short(f.g), short(f.b));
+  const __m128i all255 = _mm_set1_epi16(255);
+  for (; i + 4 <= count; i += 4) {
+    __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    __m128i* out = reinterpret_cast<__m128i*>(dst + i);
+    if (forceAlpha) s = _mm_or_si128(s, alpha);
+    if (op == Op::kOver && !forceAlpha) {
+      const __m128i sourceAlpha = _mm_and_si128(s, alpha);
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(sourceAlpha, zero)) == 0xFFFF) continue;
+      if (!scale && _mm_movemask_epi8(_mm_cmpeq_epi32(sourceAlpha, alpha)) == 0xFFFF) {
+        _mm_storeu_si128(out, s);
+        continue;
+      }
+    }
+    if ((op == Op::kAdd || op == Op::kSub) && scale &&
+        _mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) == 0xFFFF) {
+      continue;
+    }
+    __m128i lo = _mm_unpacklo_epi8(s, zero), hi = _mm_unpackhi_epi8(s, zero);
+    if (scale) {
+      lo = Div255x8(_mm_mullo_epi16(lo, factors));
+      hi = Div255x8(_mm_mullo_epi16(hi, factors));
+    }
+    __m128i result;
+    if (op == Op::kCopy) {
+      result = _mm_packus_epi16(lo, hi);
+    } else if (op == Op::kOver) {
+      const __m128i d = _mm_loadu_si128(out);
+      const __m128i dlo = _mm_unpacklo_epi8(d, zero), dhi = _mm_unpackhi_epi8(d, zero);
+      const __m128i invLo = _mm_sub_epi16(all255, SpreadAlpha(lo));
+      const __m128i invHi = _mm_sub_epi16(all255, SpreadAlpha(hi));
+      lo = _mm_add_epi16(lo, Div255x8(_mm_mullo_epi16(dlo, invLo)));
+      hi = _mm_add_epi16(hi, Div255x8(_mm_mullo_epi16(dhi, invHi)));
+      result = _mm_packus_epi16(lo, hi);
+    } else {
+      const __m128i d = _mm_loadu_si128(out);
+      const __m128i source = scale ? _mm_packus_epi16(lo, hi) : s;
+      result = op == Op::kAdd ? _mm_adds_epu8(d, source) : _mm_subs_epu8(d, source);
+    }
+    _mm_storeu_si128(out, _mm_or_si128(result, alpha));
+  }
+#endif
+  for (; i < count; ++i) dst[i] = BlendPixel<op, scale, forceAlpha>(dst[i], src[i], f);
+}
+
+void CopyRow(uint32_t* dst, const uint32_t* src, int count, const BlendFactors&) {
+  std::memcpy(dst, src, size_t(count) * sizeof(uint32_t));
+}
+
+template <Op op>
+RowKernel PickScaled(bool scale, bool forceAlpha) {
+  if (scale) return forceAlpha ? BlendRow<op, true, true> : BlendRow<op, true, false>;
+  return forceAlpha ? BlendRow<op, false, true> : BlendRow<op, false, false>;
+}
+
+// ---- Boxes of one colour ------------------------------------------------------------------------
+
+void FillCopy(uint32_t* dst, int count, const FillColour& c) { std::fill_n(dst, count, c.pixel); }
+
+template <Op op>
+void FillRow(uint32_t* dst, int count, const FillColour& c) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i alpha = _mm_set1_epi32(int(kAlphaMask));
+  const __m128i source = _mm_set1_epi32(int(c.pixel));
+  const __m128i sourceWide = _mm_unpacklo_epi8(source, zero);
+  const __m128i inverse = _mm_set1_epi16(short(c.inverseAlpha));
+  for (; i + 4 <= count; i += 4) {
+    __m128i* out = reinterpret_cast<__m128i*>(dst + i);
+    const __m128i d = _mm_loadu_si128(out);
+    __m128i result;
+    if (op == Op::kOver) {
+      const __m128i lo =
+          _mm_add_epi16(sourceWide, Div255x8(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), inverse)));
+      const __m128i hi =
+          _mm_add_epi16(sourceWide, Div255x8(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), inverse)));
+      result = _mm_packus_epi16(lo, hi);
+    } else {
+      result = op == Op::kAdd ? _mm_adds_epu8(d, source) : _mm_subs_epu8(d, source);
+    }
+    _mm_storeu_si128(out, _mm_or_si128(result, alpha));
+  }
+#endif
+  const BlendFactors identity;
+  for (; i < count; ++i) dst[i] = BlendPixel<op, false, false>(dst[i], c.pixel, identity);
+}
+
+// Colour's RGB multiplied per channel by factors, as an opaque premultiplied pixel.
+uint32_t Scale(uint32_t colour, const BlendFactors& f) {
+  return kAlphaMask | Div255(((colour >> 16) & 255) * f.r) << 16 |
+         Div255(((colour >> 8) & 255) * f.g) << 8 | Div255((colour & 255) * f.b);
+}
+
+// The factors for a mode: colour channels tint x strength, alpha the opacity in mode 1.
+BlendFactors FactorsFor(int mode, int param, const std::array<int, 3>& tint) {
+  const uint32_t strength = mode == 0 ? 255u : uint32_t(param);
+  BlendFactors f;
+  f.r = uint16_t(Div255(uint32_t(tint[0]) * strength));
+  f.g = uint16_t(Div255(uint32_t(tint[1]) * strength));
+  f.b = uint16_t(Div255(uint32_t(tint[2]) * strength));
+  f.a = uint16_t(mode == 1 ? strength : 255u);
+  return f;
+}
+
+bool IsIdentity(const BlendFactors& f) {
+  return f.r == 255 && f.g == 255 && f.b == 255 && f.a == 255;
+}
+
+}  // namespace
+
+RowBlender MakeRowBlender(int mode, int param, const std::array<int, 3>& tint, bool ignoreAlpha,
+                          bool srcOpaque) {
+  RowBlender blender;
+  if (mode < 0 || mode > 3) mode = 0;
+  if (mode != 0 && param <= 0) return blender;  // nothing reaches the screen
+  blender.factors = FactorsFor(mode, std::min(param, 255), tint);
+  const bool scale = !IsIdentity(blender.factors);
+  // Alpha is forced only where it changes something: a picture that is not already opaque.
+  const bool forceAlpha = ignoreAlpha && !srcOpaque;
+  const bool opaque = ignoreAlpha || srcOpaque;
+  switch (mode) {
+    case 0:
+    case 1:
+      if (opaque && blender.factors.a == 255) {
+        blender.kernel = scale || forceAlpha ? PickScaled<Op::kCopy>(scale, forceAlpha) : CopyRow;
+      } else {
+        blender.kernel = PickScaled<Op::kOver>(scale, forceAlpha);
+      }
+      break;
+    case 2:
+      blender.kernel = PickScaled<Op::kAdd>(scale, false);
+      break;
+    case 3:
+      blender.kernel = PickScaled<Op::kSub>(scale, false);
+      break;
+  }
+  return blender;
+}
+
+FillBlender MakeFillBlender(int mode, int param, const std::array<int, 3>& tint, uint32_t colour) {
+  FillBlender blender;
+  if (mode < 0 || mode > 3) mode = 0;
+  if (mode != 0 && param <= 0) return blender;
+  const BlendFactors f = FactorsFor(mode, std::min(param, 255), tint);
+  const uint32_t scaled = Scale(colour, f);
+  switch (mode) {
+    case 0:
+      blender.kernel = FillCopy;
+      blender.colour.pixel = scaled;
+      break;
+    case 1:
+      // An opaque colour at opacity param: premultiplied, its alpha is param.
+      blender.colour.pixel = (scaled & 0xFFFFFFu) | uint32_t(f.a) << 24;
+      blender.colour.inverseAlpha = 255u - f.a;
+      blender.kernel = f.a == 255 ? FillCopy : FillRow<Op::kOver>;
+      break;
+    case 2:
+      blender.colour.pixel = scaled & 0xFFFFFFu;
+      blender.kernel = FillRow<Op::kAdd>;
+      break;
+    case 3:
+      blender.colour.pixel = scaled & 0xFFFFFFu;
+      blender.kernel = FillRow<Op::kSub>;
+      break;
+  }
+  return blender;
+}
+
+}  // namespace platform

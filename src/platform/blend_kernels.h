@@ -1,0 +1,45 @@
+// The renderer's row kernels: blend a row of premultiplied source pixels (or one colour) into a row
+// of the framebuffer in one blend mode. A drawing picks its kernel and factors once, from the blend
+// mode, opacity, tint and the picture's kind, and then only calls the kernel per row.
+// Internal to the renderer (and its benchmark).
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace platform {
+
+// What a source pixel is multiplied by before it meets the destination, per channel 0-255.
+struct BlendFactors {
+  uint16_t b = 255, g = 255, r = 255, a = 255;
+};
+
+using RowKernel = void (*)(uint32_t* dst, const uint32_t* src, int count,
+                           const BlendFactors& factors);
+
+struct RowBlender {
+  RowKernel kernel = nullptr;  // null: the drawing leaves the framebuffer unchanged
+  BlendFactors factors;
+};
+
+// The colour a box is filled with, already tinted and scaled by the opacity or strength.
+struct FillColour {
+  uint32_t pixel = 0;         // premultiplied 0xAARRGGBB source
+  uint32_t inverseAlpha = 0;  // 255 - source alpha, for the alpha mode
+};
+
+using FillKernel = void (*)(uint32_t* dst, int count, const FillColour& colour);
+
+struct FillBlender {
+  FillKernel kernel = nullptr;  // null: the drawing leaves the framebuffer unchanged
+  FillColour colour;
+};
+
+// mode 0-3 and param 0-255 as Renderer::SetBlend keeps them; tint per channel 0-255 (r, g, b).
+// ignoreAlpha: the picture is drawn as an opaque rectangle; srcOpaque: every source alpha is 255.
+RowBlender MakeRowBlender(int mode, int param, const std::array<int, 3>& tint, bool ignoreAlpha,
+                          bool srcOpaque);
+// The same for a box of colour's RGB.
+FillBlender MakeFillBlender(int mode, int param, const std::array<int, 3>& tint, uint32_t colour);
+
+}  // namespace platform

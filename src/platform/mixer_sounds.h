@@ -1,0 +1,68 @@
+// Sound handles over SDL2_mixer. Effects (WAV) are decoded whole into chunks and own `voices`
+// mixer channels each, so a sound can overlap itself; music (MP3) is opened as a stream and checked
+// frame by frame at load. Volumes are the platform's perceptual 0-255 scale. The headless and
+// recording backends use the same loading on the dummy audio driver, so a file fails alike there.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Mix_Chunk;
+struct _Mix_Music;
+
+namespace platform {
+
+// SDL2_mixer's volume 0-128 for a platform volume 0-255: the gain sqrt(v / 255) (v / 255 read as a
+// power ratio). 0 is silent; every volume above 0 gives at least 1, so it can be heard.
+int MixVolume(int volume);
+
+class MixerSounds {
+ public:
+  MixerSounds() = default;
+  ~MixerSounds();
+  MixerSounds(const MixerSounds&) = delete;
+  MixerSounds& operator=(const MixerSounds&) = delete;
+
+  // Opens the mixer on the audio device, or on the dummy driver when useDevice is false or no
+  // device can be opened. False only when not even the dummy driver starts.
+  bool Open(bool useDevice);
+  // Releases every sound and closes the mixer.
+  void Close();
+  bool IsOpen() const { return open_; }
+
+  // A handle, or -1 when the file is missing, empty, truncated or not a sound SDL2_mixer reads.
+  int Load(const std::string& path, int voices);
+  // playType 3 loops, anything else plays once; fromStart 0 leaves a sound already playing alone.
+  void Start(int handle, int playType, int fromStart);
+  void Stop(int handle);
+  // Volume 0-255 for later plays and for the plays in progress.
+  void SetVolume(int handle, int volume);
+  // Frees every sound; handles start again from 0.
+  void Release();
+
+  bool IsMusic(int handle) const;
+  // Voices of an effect sounding now (music: 1 while it plays).
+  int VoicesPlaying(int handle) const;
+  // SDL2_mixer volume 0-128 its voices (or the music stream) now play at.
+  int MixerVolume(int handle) const;
+
+ private:
+  struct Sound {
+    Mix_Chunk* chunk = nullptr;   // an effect, decoded whole
+    _Mix_Music* music = nullptr;  // a piece of music, streamed from its file
+    int firstChannel = 0;         // mixer channels firstChannel .. firstChannel + voices - 1
+    int voices = 0;
+    int volume = 255;             // platform volume 0-255
+  };
+  Sound* Find(int handle);
+  int PickVoice(const Sound& sound) const;
+
+  std::vector<Sound> sounds_;             // indexed by handle
+  std::vector<uint64_t> channelStarts_;   // per mixer channel: the start count of its last play
+  uint64_t starts_ = 0;                   // plays started so far
+  int playingMusic_ = -1;                 // handle of the music last started, or -1
+  bool open_ = false;
+};
+
+}  // namespace platform

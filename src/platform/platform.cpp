@@ -1,0 +1,364 @@
+// The platform operations the game calls. Drawing, pictures and fonts go to one shared software
+// renderer, picture store and font store, so every backend shows the same pixels; window, events,
+// input, clock and sound go to the active backend. Blend and tint in force are kept here so the
+// recording backend can note them with every call.
+#include "platform/platform.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/font_store.h"
+#include "platform/image_store.h"
+#include "platform/random_source.h"
+#include "platform/renderer.h"
+
+namespace platform {
+namespace {
+
+// Size of the stand-in picture a backend that reads no files hands out: the whole screen, so every
+// cut the game makes from a loaded picture has the size it asked for.
+constexpr int kStandInWidth = kScreenWidth;
+constexpr int kStandInHeight = kScreenHeight;
+constexpr int kDebugFontSize = 16;  // pixels
+constexpr size_t kDebugTextLimit = 64 * 1024;  // characters kept; DebugPrint is for a few lines
+
+struct SharedState {
+  Renderer renderer;
+  ImageStore images;
+  FontStore fonts;
+  bool fontsStarted = false;
+  int standIn = -1;       // handle of the stand-in picture, made on first need
+  int fakeFonts = 0;      // font handles given out without fonts
+  DrawState draw;
+  std::string debugText;  // everything DebugPrint appended
+  int debugFont = -1;
+  WindowSettings settings;
+};
+
+SharedState& Shared() {
+  static SharedState state;
+  return state;
+}
+
+RandomSource& Chance() {
+  static RandomSource source;
+  return source;
+}
+
+Backend* activeBackend = nullptr;
+
+bool Decoding() { return ActiveBackend().DecodesFiles(); }
+
+int Clamp255(int value) { return std::clamp(value, 0, 255); }
+
+bool StartFonts() {
+  SharedState& s = Shared();
+  if (!s.fontsStarted) s.fontsStarted = s.fonts.Init();
+  return s.fontsStarted;
+}
+
+int StandIn() {
+  SharedState& s = Shared();
+  if (s.standIn < 0) s.standIn = s.images.Create(kStandInWidth, kStandInHeight);
+  return s.standIn;
+}
+
+// A handle for the rectangle of a stand-in picture, for backends that read no files.
+int StandInCut(int x, int y, int width, int height) {
+  SharedState& s = Shared();
+  if (x + width <= kStandInWidth && y + height <= kStandInHeight) {
+    return s.images.Cut(x, y, width, height, StandIn());
+  }
+  const int source = s.images.Create(std::min(x + width, kMaxPictureSide),
+                                     std::min(y + height, kMaxPictureSide));
+  return s.images.Cut(x, y, width, height, source);
+}
+
+// Draws the debug text at the top left, line by line, in no blend and no tint.
+void DrawDebugText() {
+  SharedState& s = Shared();
+  if (s.debugText.empty() || !StartFonts()) return;
+  if (s.debugFont < 0) s.debugFont = s.fonts.Make(nullptr, kDebugFontSize, 0, 3, 1);
+  s.renderer.SetBlend(0, 0);
+  s.renderer.SetTint(255, 255, 255);
+  int y = 0;
+  size_t start = 0;
+  while (start <= s.debugText.size()) {
+    size_t end = s.debugText.find('\n', start);
+    if (end == std::string::npos) end = s.debugText.size();
+    const std::string line = s.debugText.substr(start, end - start);
+    if (!line.empty()) {
+      s.fonts.Draw(s.renderer, 0, y, line.c_str(), 0xFFFFFFFFu, s.debugFont, 0xFF000000u);
+    }
+    y += kDebugFontSize + 2;
+    start = end + 1;
+  }
+  s.renderer.SetBlend(s.draw.blendMode, s.draw.blendParam);
+  s.renderer.SetTint(s.draw.tint[0], s.draw.tint[1], s.draw.tint[2]);
+}
+
+}  // namespace
+
+Backend* SetActiveBackend(Backend* backend) {
+  Backend* previous = activeBackend;
+  activeBackend = backend;
+  return previous;
+}
+
+Backend& ActiveBackend() { return activeBackend != nullptr ? *activeBackend : DefaultBackend(); }
+
+const DrawState& CurrentDrawState() { return Shared().draw; }
+
+void ResetSharedState() {
+  SharedState& s = Shared();
+  s.images.Clear();
+  s.standIn = -1;
+  if (s.fontsStarted) s.fonts.Shutdown();
+  s.fontsStarted = false;
+  s.fakeFonts = 0;
+  s.debugFont = -1;
+  s.debugText.clear();
+  s.draw = DrawState{};
+  s.renderer.SetBlend(0, 0);
+  s.renderer.SetTint(255, 255, 255);
+  s.renderer.Clear();
+}
+
+const uint32_t* FramePixels() { return Shared().renderer.Pixels().data(); }
+
+ImageStore& SharedImages() { return Shared().images; }
+
+}  // namespace platform
+
+using platform::ActiveBackend;
+using platform::Decoding;
+using platform::Shared;
+
+// ---- Window and frame ---------------------------------------------------------------------------
+
+void SetWindowed(int windowed) { Shared().settings.windowed = windowed != 0; }
+void SetWindowScale(double scale) {
+  if (scale > 0.05 && scale < 16) Shared().settings.scale = scale;
+}
+void SetWindowTitle(const char* title) { Shared().settings.title = title != nullptr ? title : ""; }
+void SetScreenMode(int width, int height, int /*colourBits*/, int refreshHz) {
+  auto& settings = Shared().settings;
+  settings.width = width;
+  settings.height = height;
+  settings.refreshHz = refreshHz;
+}
+
+int PlatformInit() { return ActiveBackend().Init(Shared().settings) == 0 ? 0 : -1; }
+
+int PlatformEnd() {
+  ActiveBackend().ReleaseSounds();
+  platform::ResetSharedState();
+  ActiveBackend().End();
+  return 0;
+}
+
+void SelectBackBuffer(int /*buffer*/) {}
+
+int PumpMessages() { return ActiveBackend().PumpMessages(); }
+
+void ClearScreen() {
+  ActiveBackend().Observe("ClearScreen", -1, {});
+  if (Decoding()) Shared().renderer.Clear();
+}
+
+void PresentFrame() {
+  auto& backend = ActiveBackend();
+  backend.Observe("PresentFrame", -1, {});
+  if (backend.DecodesFiles()) platform::DrawDebugText();
+  backend.Present(platform::FramePixels());
+}
+
+// ---- Pictures -----------------------------------------------------------------------------------
+
+void SetArchiveKey(const char* /*key*/) {}
+
+int LoadImageFile(const char* path, int /*flags*/) {
+  if (path == nullptr) return -1;
+  auto& backend = ActiveBackend();
+  if (!backend.AllowLoad("LoadImageFile", path)) return -1;
+  if (!backend.DecodesFiles()) return platform::StandInCut(0, 0, platform::kStandInWidth,
+                                                           platform::kStandInHeight);
+  return Shared().images.LoadFile(path);
+}
+
+int LoadImageCells(const char* path, int total, int columns, int rows, int cellWidth,
+                   int cellHeight, int* handles, int /*flags*/) {
+  if (path == nullptr) return -1;
+  auto& backend = ActiveBackend();
+  if (!backend.AllowLoad("LoadImageCells", path)) return -1;
+  if (backend.DecodesFiles()) {
+    return Shared().images.LoadCells(path, total, columns, rows, cellWidth, cellHeight, handles);
+  }
+  if (handles == nullptr || total <= 0 || columns <= 0 || rows <= 0 || cellWidth <= 0 ||
+      cellHeight <= 0 || columns > platform::kMaxPictureSide / cellWidth ||
+      rows > platform::kMaxPictureSide / cellHeight) {
+    return -1;
+  }
+  for (int i = 0; i < total; ++i) {
+    handles[i] = platform::StandInCut(i % columns * cellWidth, i / columns * cellHeight, cellWidth,
+                                      cellHeight);
+  }
+  return 0;
+}
+
+int CutSubImage(int x, int y, int width, int height, int source) {
+  return Shared().images.Cut(x, y, width, height, source);
+}
+
+void DrawImage(int x, int y, int handle, int transparent) {
+  ActiveBackend().Observe("DrawImage", handle, {double(x), double(y), double(transparent)});
+  if (!Decoding()) return;
+  if (const auto* view = Shared().images.Get(handle)) {
+    Shared().renderer.DrawImage(x, y, *view, transparent);
+  }
+}
+
+void DrawImageRotated(int cx, int cy, double scale, double angle, int handle, int transparent,
+                      int mirror) {
+  ActiveBackend().Observe("DrawImageRotated", handle,
+                          {double(cx), double(cy), scale, angle, double(transparent),
+                           double(mirror)});
+  if (!Decoding()) return;
+  if (const auto* view = Shared().images.Get(handle)) {
+    Shared().renderer.DrawImageRotated(cx, cy, scale, angle, *view, transparent, mirror);
+  }
+}
+
+void DrawImageStretched(int x1, int y1, int x2, int y2, int handle, int transparent) {
+  ActiveBackend().Observe("DrawImageStretched", handle,
+                          {double(x1), double(y1), double(x2), double(y2), double(transparent)});
+  if (!Decoding()) return;
+  if (const auto* view = Shared().images.Get(handle)) {
+    Shared().renderer.DrawImageStretched(x1, y1, x2, y2, *view, transparent);
+  }
+}
+
+void DrawImageQuad(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
+                   int handle, int transparent) {
+  ActiveBackend().Observe("DrawImageQuad", handle,
+                          {x1, y1, x2, y2, x3, y3, x4, y4, double(transparent)});
+  if (!Decoding()) return;
+  if (const auto* view = Shared().images.Get(handle)) {
+    Shared().renderer.DrawImageQuad(x1, y1, x2, y2, x3, y3, x4, y4, *view, transparent);
+  }
+}
+
+void FillBox(int x1, int y1, int x2, int y2, uint32_t colour, int filled) {
+  ActiveBackend().Observe("FillBox", -1, {double(x1), double(y1), double(x2), double(y2),
+                                          double(colour), double(filled)});
+  if (Decoding()) Shared().renderer.FillBox(x1, y1, x2, y2, colour, filled);
+}
+
+uint32_t MakeColor(int r, int g, int b) {
+  return 0xFF000000u | (uint32_t(r & 255) << 16) | (uint32_t(g & 255) << 8) | uint32_t(b & 255);
+}
+
+void SetBlend(int mode, int param) {
+  ActiveBackend().Observe("SetBlend", -1, {double(mode), double(param)});
+  auto& draw = Shared().draw;
+  draw.blendMode = mode;
+  draw.blendParam = platform::Clamp255(param);
+  Shared().renderer.SetBlend(mode, param);
+}
+
+void SetTint(int r, int g, int b) {
+  ActiveBackend().Observe("SetTint", -1, {double(r), double(g), double(b)});
+  auto& draw = Shared().draw;
+  draw.tint[0] = platform::Clamp255(r);
+  draw.tint[1] = platform::Clamp255(g);
+  draw.tint[2] = platform::Clamp255(b);
+  Shared().renderer.SetTint(r, g, b);
+}
+
+// ---- Text ---------------------------------------------------------------------------------------
+
+int MakeFont(const char* face, int size, int thickness, int type, int /*charSet*/, int edgeSize,
+             int /*italic*/, int /*reserved1*/, int /*reserved2*/) {
+  if (!Decoding()) return Shared().fakeFonts++;
+  if (!platform::StartFonts()) return -1;
+  return Shared().fonts.Make(face, size, thickness, type, edgeSize);
+}
+
+void DrawTextWithFont(int x, int y, const char* text, uint32_t colour, int font,
+                      uint32_t edgeColour, int vertical) {
+  ActiveBackend().Observe("DrawTextWithFont", font,
+                          {double(x), double(y), double(colour), double(edgeColour),
+                           double(vertical)},
+                          text != nullptr ? text : "");
+  if (text == nullptr || !Decoding() || !Shared().fontsStarted) return;
+  Shared().fonts.Draw(Shared().renderer, x, y, text, colour, font, edgeColour);
+}
+
+void DebugPrint(const char* format, ...) {
+  if (format == nullptr) return;
+  va_list args;
+  va_start(args, format);
+  va_list copy;
+  va_copy(copy, args);
+  const int length = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  std::string text;
+  if (length > 0) {
+    text.resize(static_cast<size_t>(length) + 1);
+    std::vsnprintf(text.data(), text.size(), format, args);
+    text.resize(static_cast<size_t>(length));
+  }
+  va_end(args);
+  ActiveBackend().Observe("DebugPrint", -1, {}, text);
+  auto& debugText = Shared().debugText;
+  if (debugText.size() + text.size() <= platform::kDebugTextLimit) debugText += text;
+}
+
+// ---- Sound --------------------------------------------------------------------------------------
+
+int LoadSoundFile(const char* path, int voices, int /*reserved*/) {
+  if (path == nullptr) return -1;
+  auto& backend = ActiveBackend();
+  if (!backend.AllowLoad("LoadSoundFile", path)) return -1;
+  return backend.LoadSound(path, voices);
+}
+
+int StartSound(int handle, int playType, int fromStart) {
+  ActiveBackend().Observe("StartSound", handle, {double(playType), double(fromStart)});
+  if (handle < 0) return -1;
+  ActiveBackend().StartSound(handle, playType, fromStart);
+  return 0;
+}
+
+int StopSound(int handle) {
+  ActiveBackend().Observe("StopSound", handle, {});
+  if (handle < 0) return 0;
+  ActiveBackend().StopSound(handle);
+  return 0;
+}
+
+int SetSoundVolume(int volume, int handle) {
+  ActiveBackend().Observe("SetSoundVolume", handle, {double(volume)});
+  if (handle < 0) return -1;
+  ActiveBackend().SetSoundVolume(handle, platform::Clamp255(volume));
+  return 0;
+}
+
+// ---- Input, time and chance ---------------------------------------------------------------------
+
+int ReadPad(int /*which*/) { return ActiveBackend().ReadPad() & 0xFFFF; }
+int IsKeyDown(int key) { return ActiveBackend().IsKeyDown(key); }
+uint32_t NowMillis() { return ActiveBackend().NowMillis(); }
+int RandomUpTo(int n) { return platform::Chance().UpTo(n); }
+void SeedRandom(uint32_t seed) { platform::Chance().Seed(seed); }
+
+// ---- Failure report -----------------------------------------------------------------------------
+
+void ShowErrorMessage(const char* caption, const char* text) {
+  ActiveBackend().ShowErrorMessage(caption != nullptr ? caption : "",
+                                   text != nullptr ? text : "");
+}

@@ -1,0 +1,144 @@
+// The recording backend behind RecordingSession: every drawing and sound call becomes a
+// RecordedCall with the blend and tint in force and the frame it happened in; pad, Escape, window
+// and clock come from the session's fields. Without decoding, pictures are stand-ins of the right
+// size and nothing is rasterised; with decoding, files are read as the game reads them.
+#include "platform/recording.h"
+
+#include <memory>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/image_store.h"
+#include "platform/mixer_sounds.h"
+#include "platform/platform.h"
+
+namespace platform {
+namespace {
+
+class RecordingBackend final : public Backend {
+ public:
+  RecordingBackend(RecordingSession& session, bool decodeFiles)
+      : session_(session), decodeFiles_(decodeFiles) {}
+
+  int Init(const WindowSettings&) override { return 0; }
+  void End() override { sounds_.Close(); }
+  int PumpMessages() override { return session_.windowClosed ? 1 : 0; }
+  void Present(const uint32_t*) override {
+    ++frame_;
+    session_.millis += session_.millisPerFrame;
+  }
+
+  int ReadPad() override { return session_.pad; }
+  int IsKeyDown(int key) override { return key == ::kKeyEscape && session_.escapeDown ? 1 : 0; }
+  uint32_t NowMillis() override { return session_.millis; }
+
+  int LoadSound(const char* path, int voices) override {
+    if (!decodeFiles_) return nextSound_++;
+    if (!sounds_.Open(false)) return -1;
+    return sounds_.Load(path, voices);
+  }
+  // Sound calls are only noted (Observe); nothing is heard in a test.
+  void StartSound(int, int, int) override {}
+  void StopSound(int) override {}
+  void SetSoundVolume(int, int) override {}
+  void ReleaseSounds() override {
+    sounds_.Release();
+    nextSound_ = 0;
+  }
+
+  void ShowErrorMessage(const char* caption, const char* text) override {
+    RecordedCall call = NewCall("ShowErrorMessage", -1);
+    call.text = std::string(caption) + "\n" + text;
+    session_.calls.push_back(std::move(call));
+  }
+
+  bool DecodesFiles() const override { return decodeFiles_; }
+
+  bool AllowLoad(std::string_view operation, const char* path) override {
+    session_.loads.push_back(std::string(operation) + " " + path);
+    return session_.failingPaths.count(path) == 0;
+  }
+
+  void Observe(std::string_view op, int handle, std::initializer_list<double> args,
+               std::string_view text) override {
+    RecordedCall call = NewCall(op, handle);
+    call.args.assign(args.begin(), args.end());
+    call.text = text;
+    session_.calls.push_back(std::move(call));
+  }
+
+ private:
+  RecordedCall NewCall(std::string_view op, int handle) const {
+    RecordedCall call;
+    call.op = op;
+    call.handle = handle;
+    const DrawState& state = CurrentDrawState();
+    call.blendMode = state.blendMode;
+    call.blendParam = state.blendParam;
+    call.tint = {state.tint[0], state.tint[1], state.tint[2]};
+    call.frame = frame_;
+    return call;
+  }
+
+  RecordingSession& session_;
+  bool decodeFiles_;
+  uint32_t frame_ = 0;  // PresentFrame calls seen
+  int nextSound_ = 0;   // next stand-in sound handle
+  MixerSounds sounds_;  // with decoding: sound files checked as the game checks them
+};
+
+// Sessions nest; the innermost is the active one.
+struct Installed {
+  const RecordingSession* session;
+  std::unique_ptr<RecordingBackend> backend;
+  Backend* previous;
+};
+std::vector<Installed>& Sessions() {
+  static std::vector<Installed> sessions;
+  return sessions;
+}
+
+}  // namespace
+
+RecordingSession::RecordingSession(bool decodeFiles) {
+  auto backend = std::make_unique<RecordingBackend>(*this, decodeFiles);
+  ResetSharedState();
+  Backend* previous = SetActiveBackend(backend.get());
+  Sessions().push_back({this, std::move(backend), previous});
+}
+
+RecordingSession::~RecordingSession() {
+  auto& sessions = Sessions();
+  for (auto it = sessions.begin(); it != sessions.end(); ++it) {
+    if (it->session != this) continue;
+    it->backend->ReleaseSounds();
+    it->backend->End();
+    ResetSharedState();
+    SetActiveBackend(it->previous);
+    sessions.erase(it);
+    break;
+  }
+}
+
+std::vector<RecordedCall> RecordingSession::Calls(std::string_view op) const {
+  std::vector<RecordedCall> matching;
+  for (const auto& call : calls) {
+    if (call.op == op) matching.push_back(call);
+  }
+  return matching;
+}
+
+int RecordingSession::MakeImage(int width, int height) {
+  // Opaque white, so a drawing shows its tint and blend in the framebuffer.
+  if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide) return -1;
+  const std::vector<uint32_t> white(size_t(width) * size_t(height), 0xFFFFFFFFu);
+  return SharedImages().Create(width, height, white, Transparency::kAlpha);
+}
+
+std::array<int, 2> RecordingSession::ImageSize(int handle) const {
+  return SharedImages().Size(handle);
+}
+
+const uint32_t* RecordingSession::Pixels() const { return FramePixels(); }
+
+}  // namespace platform

@@ -1,0 +1,243 @@
+// The game's own backend: an SDL2 window showing the 640 x 480 framebuffer through a streaming
+// texture (scaled to the window, letterboxed in full screen, by whole factors where they fit),
+// vsync or our own frame limiter for pacing, keyboard and controllers, SDL2_mixer sound.
+// Alt+Enter switches window and full screen for this run; F12 saves a screenshot.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/frame_pacer.h"
+#include "platform/mixer_sounds.h"
+#include "platform/platform.h"
+#include "platform/png_file.h"
+#include "platform/renderer.h"
+#include "platform/screen_fit.h"
+#include "platform/sdl_input.h"
+
+namespace platform {
+namespace {
+
+constexpr const char* kScreenshotFolder = "screenshots";
+
+// A free file name in the screenshot folder, from the local time.
+std::string ScreenshotPath() {
+  const std::time_t now = std::time(nullptr);
+  char stamp[32] = "shot";
+  if (const std::tm* local = std::localtime(&now)) {
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", local);
+  }
+  namespace fs = std::filesystem;
+  for (int n = 1;; ++n) {
+    std::string name = std::string("zandrelle-") + stamp + (n > 1 ? "-" + std::to_string(n) : "") +
+                       ".png";
+    const fs::path path = fs::path(kScreenshotFolder) / name;
+    std::error_code error;
+    if (!fs::exists(path, error)) return path.string();
+  }
+}
+
+class SdlBackend final : public Backend {
+ public:
+  ~SdlBackend() override { End(); }
+
+  int Init(const WindowSettings& settings) override {
+    if (window_ != nullptr) return 0;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return -1;
+    videoStarted_ = true;
+    // Controllers are welcome but not needed: a system without joystick support still plays.
+    controllers_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    windowed_ = settings.windowed;
+    scale_ = settings.scale;
+    window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, WindowWidth(), WindowHeight(),
+                               windowed_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (window_ != nullptr) renderer_ = MakeRenderer(window_);
+    if (renderer_ != nullptr) {
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                   SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
+    }
+    if (texture_ == nullptr) {
+      End();
+      return -1;
+    }
+    SDL_ShowCursor(windowed_ ? SDL_ENABLE : SDL_DISABLE);
+    if (controllers_) input_.Open();
+    sounds_.Open(true);
+    refreshHz_ = DisplayRefresh();
+    pacer_.SetRefreshRate(refreshHz_);
+    ownPacing_ = false;
+    // Black frames while the pacer learns whether the display paces us, so the game's first
+    // frames (its speed calibration) already run at the display's rate.
+    const std::vector<uint32_t> black(size_t(kScreenWidth) * kScreenHeight, 0xFF000000u);
+    while (pacer_.Probing()) {
+      SDL_PumpEvents();
+      Present(black.data());
+    }
+    return 0;
+  }
+
+  void End() override {
+    sounds_.Close();
+    input_.Close();
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    if (controllers_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    controllers_ = false;
+    videoStarted_ = false;
+  }
+
+  int PumpMessages() override {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+      switch (event.type) {
+        case SDL_QUIT:
+          quit_ = true;
+          break;
+        case SDL_KEYDOWN:
+          if (event.key.repeat != 0) break;
+          if (event.key.keysym.scancode == SDL_SCANCODE_F12) SaveScreenshot();
+          if ((event.key.keysym.scancode == SDL_SCANCODE_RETURN ||
+               event.key.keysym.scancode == SDL_SCANCODE_KP_ENTER) &&
+              (event.key.keysym.mod & KMOD_ALT) != 0) {
+            ToggleFullScreen();
+          }
+          break;
+        case SDL_WINDOWEVENT:
+          if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) FollowDisplay();
+          break;
+        default:
+          input_.HandleEvent(event);
+          break;
+      }
+    }
+    return quit_ ? 1 : 0;
+  }
+
+  void Present(const uint32_t* pixels) override {
+    if (renderer_ == nullptr) return;
+    SDL_UpdateTexture(texture_, nullptr, pixels, kScreenWidth * int(sizeof(uint32_t)));
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    const ScreenPlacement place = FitScreen(width, height, kScreenWidth, kScreenHeight);
+    const SDL_Rect target{place.x, place.y, place.width, place.height};
+    SDL_SetTextureScaleMode(texture_, place.sharp ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    pacer_.BeforePresent();
+    SDL_RenderPresent(renderer_);
+    pacer_.AfterPresent();
+    if (pacer_.Pacing() != ownPacing_) {
+      // Our limiter and a display's wait must not stack: vsync goes off while we pace.
+      ownPacing_ = pacer_.Pacing();
+      SDL_RenderSetVSync(renderer_, ownPacing_ ? 0 : 1);
+    }
+  }
+
+  int ReadPad() override { return input_.Pad(); }
+  int IsKeyDown(int key) override { return key == kKeyEscape && input_.EscapeDown() ? 1 : 0; }
+  uint32_t NowMillis() override { return SDL_GetTicks(); }
+
+  int LoadSound(const char* path, int voices) override {
+    if (!sounds_.Open(true)) return -1;
+    return sounds_.Load(path, voices);
+  }
+  void StartSound(int handle, int playType, int fromStart) override {
+    sounds_.Start(handle, playType, fromStart);
+  }
+  void StopSound(int handle) override { sounds_.Stop(handle); }
+  void SetSoundVolume(int handle, int volume) override { sounds_.SetVolume(handle, volume); }
+  void ReleaseSounds() override { sounds_.Release(); }
+
+  void ShowErrorMessage(const char* caption, const char* text) override {
+    const bool display = window_ != nullptr || std::getenv("DISPLAY") != nullptr ||
+                         std::getenv("WAYLAND_DISPLAY") != nullptr;
+    if (display && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, caption, text, nullptr) == 0) {
+      return;
+    }
+    std::fprintf(stderr, "%s\n%s\n", caption, text);
+  }
+
+ private:
+  static SDL_Renderer* MakeRenderer(SDL_Window* window) {
+    SDL_Renderer* renderer =
+        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    return renderer;
+  }
+
+  int WindowWidth() const { return std::max(1, int(std::lround(kScreenWidth * scale_))); }
+  int WindowHeight() const { return std::max(1, int(std::lround(kScreenHeight * scale_))); }
+
+  // The refresh rate of the display the window is on; 0 when unknown.
+  int DisplayRefresh() const {
+    SDL_DisplayMode mode{};
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    if (SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    return mode.refresh_rate;
+  }
+
+  void FollowDisplay() {
+    const int hz = DisplayRefresh();
+    if (hz == refreshHz_) return;
+    refreshHz_ = hz;
+    pacer_.SetRefreshRate(hz);
+    ownPacing_ = false;
+    SDL_RenderSetVSync(renderer_, 1);
+  }
+
+  void ToggleFullScreen() {
+    windowed_ = !windowed_;
+    SDL_SetWindowFullscreen(window_, windowed_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (windowed_) SDL_SetWindowSize(window_, WindowWidth(), WindowHeight());
+    SDL_ShowCursor(windowed_ ? SDL_ENABLE : SDL_DISABLE);
+  }
+
+  // The framebuffer still holds the frame last presented: events are handled before the game
+  // clears it for the next frame.
+  void SaveScreenshot() {
+    std::error_code error;
+    std::filesystem::create_directories(kScreenshotFolder, error);
+    const std::string path = ScreenshotPath();
+    if (!WritePng(path, FramePixels(), kScreenWidth, kScreenHeight)) {
+      std::fprintf(stderr, "zandrelle: cannot write %s\n", path.c_str());
+    }
+  }
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;  // 640 x 480 ARGB, refilled at every present
+  bool windowed_ = true;            // as now shown; Alt+Enter changes it, not the saved mode
+  double scale_ = 1.0;              // window size relative to the screen
+  bool videoStarted_ = false;       // SDL's video part started
+  bool controllers_ = false;        // SDL's controller part started
+  bool quit_ = false;               // the window was closed or the system asked us to end
+  int refreshHz_ = 0;               // of the window's display; 0 when unknown
+  FramePacer pacer_;
+  bool ownPacing_ = false;          // the pacer, not the display, paces presents (vsync off)
+  SdlInput input_;
+  MixerSounds sounds_;
+};
+
+}  // namespace
+
+Backend& DefaultBackend() {
+  static SdlBackend backend;
+  return backend;
+}
+
+}  // namespace platform

@@ -1,0 +1,179 @@
+// The configuration screen: window mode, music and effect volumes, the frame-rate display,
+// brightness, a music test, the assignment of the three action buttons and a reset to the standard
+// values. Changes act at once; the scene change back to the title writes them to save.dat.
+#include <algorithm>
+#include <array>
+
+#include "frame/game_frame.h"
+#include "frame/sound_bank.h"
+#include "platform/platform.h"
+#include "records/menu_input.h"
+#include "records/save_file.h"
+#include "shell/shoot_game.h"
+
+namespace {
+constexpr int16_t kEntries = 8;
+constexpr std::array<int16_t, 5> kMusicTestTracks = {0, 1, 17, 20, 22};
+constexpr std::array<int16_t, 3> kButtonBits = {16, 32, 64};
+
+bool IsButtonBit(uint16_t pad) { return pad == 16 || pad == 32 || pad == 64; }
+
+// The next button in the cycle 16 -> 32 -> 64 -> 16.
+int16_t NextButton(int16_t button) { return button == 64 ? 16 : static_cast<int16_t>(button * 2); }
+
+// The picture of a setting's value, or -1 (nothing) for a value outside its range, which a damaged
+// save.dat can bring for the one frame before the range rules correct it.
+int32_t NumberGlyph(const ShootGame& game, int value) {
+  return value >= 0 && value <= 10 ? game.configGlyphs[14 + value] : -1;
+}
+
+int32_t BrightnessGlyph(const ShootGame& game, int b) {
+  if (b < 0 || b > 100) return -1;
+  return b < 15 ? game.configGlyphs[14 + b] : game.configGlyphs[25 + (b - 15) / 5];
+}
+
+int32_t ButtonGlyph(const ShootGame& game, int16_t button) {
+  for (size_t i = 0; i < kButtonBits.size(); ++i) {
+    if (button == kButtonBits[i]) return game.configGlyphs[51 + i];
+  }
+  return -1;
+}
+
+void DrawIfValid(int x, int y, int32_t handle) {
+  if (handle != -1) DrawImage(x, y, handle, 1);
+}
+}  // namespace
+
+void ShootGame::ConfigScene() {
+  DrawImage(0, 0, backgrounds[12], 0);
+  const int16_t playing = CurrentMusicIndex();
+  if (playing >= 0) SetSoundVolume(static_cast<int>(musicVolume * 25.5), soundHandles[playing]);
+  DarkenMenuBackground();
+  DrawImage(390, 15, configImage, 1);
+  DrawImage(0, 456, backToTitleImage, 1);
+  DrawImage(57, menuCursor == 7 ? 430 : 110 + 32 * menuCursor, menuParts[5], 1);
+
+  for (int entry = 0; entry < kEntries; ++entry) {
+    DrawImage(89, entry == 7 ? 435 : 115 + 32 * entry, configGlyphs[entry], 1);
+  }
+  DrawIfValid(249, 115, windowMode >= 8 && windowMode <= 10 ? configGlyphs[windowMode] : -1);
+  DrawIfValid(249, 147, NumberGlyph(*this, musicVolume));
+  DrawIfValid(249, 179, NumberGlyph(*this, effectVolume));
+  DrawIfValid(249, 211, showFrameRate == 1 ? configGlyphs[11]
+                        : showFrameRate == 0 ? configGlyphs[12]
+                                             : -1);
+  DrawIfValid(249, 243, BrightnessGlyph(*this, brightness));
+  DrawImage(290, 243, configGlyphs[13], 1);
+  DrawIfValid(249, 275, musicTestTrack >= 0 && musicTestTrack <= 4 ? configGlyphs[43 + musicTestTrack] : -1);
+  const std::array<int16_t, 3> buttons = {actionButton1, actionButton2, actionButton3};
+  for (int i = 0; i < 3; ++i) {
+    DrawImage(121, 339 + 32 * i, configGlyphs[48 + i], 1);
+    DrawIfValid(281, 339 + 32 * i, ButtonGlyph(*this, buttons[i]));
+  }
+
+  if (keyEditing) {
+    const uint16_t pad = ReadMenuPad();
+    if (editPosition != 3) DrawImage(89, 337 + 32 * editPosition, menuParts[5], 1);
+    const bool assign = IsButtonBit(pad) && inputRepeat > 1;
+    if (assign) PlayEffect(13);
+    if (editPosition >= 0 && editPosition <= 2) {
+      if (assign) {
+        int16_t* actions[] = {&actionButton1, &actionButton2, &actionButton3};
+        *actions[editPosition] = static_cast<int16_t>(pad);
+        editPosition += 1;
+      }
+    }
+    if (editPosition == 3) {
+      keyEditing = false;
+      editPosition = 0;
+      pendingButtons = {actionButton1, actionButton2, actionButton3};
+      for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+          if (i != j && pendingButtons[i] == pendingButtons[j]) {
+            pendingButtons[j] = NextButton(pendingButtons[i]);
+          }
+        }
+      }
+      actionButton1 = pendingButtons[0];
+      actionButton2 = pendingButtons[1];
+      actionButton3 = pendingButtons[2];
+    }
+    CountMenuInput(*this, pad);
+    if (keyEditing) return;
+  }
+
+  const uint16_t pad = ReadMenuPad();
+  if (pad == static_cast<uint16_t>(actionButton1)) {
+    if (menuCursor == 5) {
+      PlayMusic(kMusicTestTracks[musicTestTrack >= 0 && musicTestTrack <= 4 ? musicTestTrack : 0]);
+    } else if (menuCursor == 6 && inputRepeat > 1) {
+      keyEditing = true;
+      PlayEffect(13);
+    } else if (menuCursor == 7 && inputRepeat > 1) {
+      windowMode = settingResets.windowMode;
+      musicVolume = settingResets.musicVolume;
+      effectVolume = settingResets.effectVolume;
+      musicTestTrack = settingResets.musicTestTrack;
+      showFrameRate = settingResets.showFrameRate;
+      brightness = settingResets.brightness;
+      actionButton1 = settingResets.actionButton1;
+      actionButton2 = settingResets.actionButton2;
+      actionButton3 = settingResets.actionButton3;
+      PlayEffect(13);
+    }
+  }
+
+  if (pad == kPadUp && inputRepeat > 1) {
+    menuCursor -= 1;
+    PlayEffect(14);
+  } else if (pad == kPadDown && inputRepeat > 1) {
+    menuCursor += 1;
+    PlayEffect(14);
+  }
+  if (menuCursor < 0) menuCursor = 7;
+  if (menuCursor > 7) menuCursor = 0;
+
+  const bool left = pad == kPadLeft && inputRepeat > 1;
+  const bool right = !left && pad == kPadRight && inputRepeat > 1;
+  if (left || right) {
+    const int16_t step = left ? -1 : 1;
+    bool leftRange = false;
+    switch (menuCursor) {
+      case 0: windowMode += step; break;
+      case 1:
+        musicVolume += step;
+        leftRange = musicVolume < 0 || musicVolume > 10;
+        break;
+      case 2:
+        effectVolume += step;
+        leftRange = effectVolume < 0 || effectVolume > 10;
+        break;
+      case 4:
+        brightness += 5 * step;
+        leftRange = brightness < 0 || brightness > 100;
+        break;
+      case 5: musicTestTrack += step; break;
+      default: break;
+    }
+    if (menuCursor <= 5 && !leftRange) PlayEffect(14);
+  }
+  if (menuCursor == 3 && (pad == kPadLeft || pad == kPadRight) && inputRepeat > 1) {
+    showFrameRate = showFrameRate == 1 ? 0 : 1;
+  }
+
+  if (windowMode < 8) windowMode = 10;
+  if (windowMode > 10) windowMode = 8;
+  musicVolume = std::clamp<int16_t>(musicVolume, 0, 10);
+  effectVolume = std::clamp<int16_t>(effectVolume, 0, 10);
+  brightness = std::clamp<int16_t>(brightness, 0, 100);
+  musicTestTrack = static_cast<int16_t>((musicTestTrack + 5) % 5);
+
+  if (pad == static_cast<uint16_t>(actionButton2) && inputRepeat > 1) {
+    inputRepeat = 0;
+    PlayEffect(13);
+    bgTarget = 10;
+  }
+  BackgroundCrossfade(5);
+  if (bgFadeAlpha == 255) ChangeScene(1);
+  CountMenuInput(*this, pad);
+}

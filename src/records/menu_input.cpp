@@ -1,0 +1,11 @@
+// The darkening flicker shared by the menu screens.
+#include "records/menu_input.h"
+
+#include "frame/game_frame.h"
+
+void DarkenMenuBackground() {
+  if ((frameCounter & 3) != 0) return;
+  SetBlend(1, 64);
+  FillBox(0, 0, 640, 480, MakeColor(0, 0, 0), 1);
+  SetBlend(0, 0);
+}

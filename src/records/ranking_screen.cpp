@@ -1,0 +1,99 @@
+// The ranking: where a new entry goes, and the ranking screen that shows ten of the twenty entries
+// at a time, scrolls one entry per press with blinking arrows, and fades back to the title (the
+// scene change writes save.dat).
+#include "frame/game_frame.h"
+#include "frame/sound_bank.h"
+#include "platform/platform.h"
+#include "records/menu_input.h"
+#include "records/numbers.h"
+#include "records/save_file.h"
+#include "shell/shoot_game.h"
+
+namespace {
+constexpr int kLastPage = 10;  // the entry shown in the top row runs 0-10
+constexpr int kRowsShown = 10;
+constexpr int kRankLabelGlyph = 104;
+constexpr int kDigitGlyph = 52;
+constexpr int kWideGrade = 138;
+}  // namespace
+
+void ShootGame::InsertRankingEntry(const std::array<int16_t, 8>& entryName, uint32_t entryScore,
+                                   int16_t entryGrade) {
+  auto& ranking = savedRecord;
+  // Entry 19 is never compared: a game enters only with a score above it.
+  int position = 0;
+  for (int e = kRankingEntries - 2; e >= 0; --e) {
+    if (ranking.rankScore[e] > entryScore) {
+      position = e + 1;
+      break;
+    }
+  }
+  for (int e = kRankingEntries - 1; e > position; --e) {
+    ranking.rankName[e] = ranking.rankName[e - 1];
+    ranking.rankScore[e] = ranking.rankScore[e - 1];
+    ranking.rankGrade[e] = ranking.rankGrade[e - 1];
+  }
+  for (int c = 0; c < kNameLength; ++c) {
+    ranking.rankName[position][c] = static_cast<uint16_t>(entryName[c]);
+  }
+  ranking.rankScore[position] = entryScore;
+  ranking.rankGrade[position] = static_cast<uint16_t>(entryGrade);
+}
+
+void ShootGame::RankingScene() {
+  DrawImage(0, 0, backgrounds[11], 0);
+  const uint16_t pad = ReadMenuPad();
+  DarkenMenuBackground();
+  DrawImage(390, 15, rankingImage, 1);
+  DrawImage(0, 456, backToTitleImage, 1);
+
+  const int32_t pageBefore = rankingPage;
+  if (pad == kPadUp && inputRepeat > 1 && rankingPage != 0) {
+    rankingPage -= 1;
+  } else if (pad == kPadDown && inputRepeat > 1 && rankingPage != kLastPage) {
+    rankingPage += 1;
+  }
+  if (rankingPage != pageBefore) PlayEffect(14);
+
+  SetBlend(1, rankingBlink);
+  if (rankingPage != 0) DrawImage(295, 76, pageCells[0], 1);
+  if (rankingPage != kLastPage) DrawImage(295, 450, pageCells[1], 1);
+  SetBlend(0, 0);
+  rankingBlink += fadeRising ? 8 : -8;
+  if (rankingBlink == 0) fadeRising = true;
+  if (rankingBlink == 304) fadeRising = false;
+
+  DrawImage(19, 104, rankingGraphCells[0], 1);
+  DrawImage(179, 104, rankingGraphCells[1], 1);
+  DrawImage(380, 104, rankingGraphCells[2], 1);
+  DrawImage(544, 104, rankingGraphCells[3], 1);
+
+  for (int j = 0; j < kRowsShown; ++j) {
+    const int y = 122 + 32 * j;
+    const int e = rankingPage + j;
+    DrawImage(5, y, rankingGlyphs[kRankLabelGlyph + e], 1);
+    for (int k = 0; k < kNameLength; ++k) {
+      DrawImage(88 + 26 * k, y, NameGlyph(*this, savedRecord.rankName[e][k]), 1);
+    }
+    const DigitArray& digits = DecimalDigits(savedRecord.rankScore[e]);
+    for (int k = 0; k < 7; ++k) DrawImage(312 + 26 * k, y, rankingGlyphs[kDigitGlyph + digits[k]], 1);
+    const uint16_t grade = savedRecord.rankGrade[e];
+    if (grade == kWideGrade) {
+      DrawImage(508, y, rankingGlyphs[kWideGrade], 1);
+    } else if (grade >= kFirstGrade && grade < kWideGrade) {
+      DrawImage(524, y, rankingGlyphs[grade], 1);
+    }
+  }
+
+  if (pad == static_cast<uint16_t>(actionButton2) && inputRepeat > 1) {
+    inputRepeat = 0;
+    PlayEffect(13);
+    bgTarget = 10;
+  }
+  BackgroundCrossfade(5);
+  if (bgFadeAlpha == 255) {
+    fadeRising = false;
+    ChangeScene(1);
+  }
+  CountMenuInput(*this, pad);
+}

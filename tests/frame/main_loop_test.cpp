@@ -1,0 +1,132 @@
+// The main loop and the scene change: the darkening box for the brightness setting, the frame-rate
+// window, which scene changes write the save file, and the quit scene ending the loop after its
+// frame was presented.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "frame/game_frame.h"
+#include "platform/recording.h"
+#include "records/save_file.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+// A game that records the save-file writes and entry hooks instead of doing them.
+class ProbeGame : public GameFrame {
+ public:
+  std::vector<int32_t> writes;
+  int titleEntries = 0;
+  int16_t brightnessAtLoad = 100;
+  void LoadResources() override { brightness = brightnessAtLoad; }
+  void WriteSaveFile(int32_t leavingScene) override { writes.push_back(leavingScene); }
+  void EnterTitle() override { ++titleEntries; }
+};
+
+class MainLoopTest : public testing::Test {
+ protected:
+  TempDir dir{"main-loop"};
+  platform::RecordingSession session;
+  void SetUp() override {
+    frameCounter = 0;
+    measuredFps = 0;
+  }
+};
+
+struct BrightnessCase {
+  int16_t level;
+  int opacity;
+};
+
+TEST_F(MainLoopTest, DarkeningBoxFollowsBrightnessEveryFrame) {
+  for (const BrightnessCase c : {BrightnessCase{100, 0}, {95, 8}, {55, 72}, {0, 160}}) {
+    session.Clear();
+    frameCounter = 0;
+    ProbeGame game;
+    game.brightnessAtLoad = c.level;
+    game.afterFrame = [&](GameFrame&) { return frameCounter < 3; };
+    game.Run();
+    int boxes = 0;
+    for (const auto& call : session.Calls("FillBox")) {
+      if (call.args.size() >= 4 && call.args[2] == 640 && call.args[3] == 480) {
+        EXPECT_EQ(call.blendMode, 1);
+        EXPECT_EQ(call.blendParam, c.opacity) << "brightness " << c.level;
+        ++boxes;
+      }
+    }
+    EXPECT_EQ(boxes, 3) << "one box per frame, also at opacity 0";
+  }
+}
+
+TEST_F(MainLoopTest, ChangeSceneWritesOnlyWhenLeavingRankingOrConfigForTitle) {
+  struct Case {
+    int32_t from, to;
+    std::vector<int32_t> writes;
+  };
+  const Case cases[] = {{3, 1, {3}}, {4, 1, {4}}, {3, 7, {}}, {4, 2, {}}, {2, 1, {}},
+                        {7, 3, {}},  {1, 1, {}}};
+  for (const Case& c : cases) {
+    ProbeGame game;
+    game.scene = c.from;
+    game.ChangeScene(c.to);
+    EXPECT_EQ(game.writes, c.writes) << c.from << " -> " << c.to;
+    EXPECT_EQ(game.scene, c.to);
+  }
+}
+
+TEST_F(MainLoopTest, ChangeToTheCurrentSceneChangesNothing) {
+  ProbeGame game;
+  game.scene = 1;
+  session.millis = 1234;
+  sceneStartMillis = 77;
+  game.ChangeScene(1);
+  EXPECT_EQ(sceneStartMillis, 77u);
+  EXPECT_EQ(game.titleEntries, 0);
+  game.ChangeScene(3);
+  EXPECT_EQ(sceneStartMillis, 1234u);
+}
+
+TEST_F(MainLoopTest, QuitSceneEndsTheLoopAfterItsFrameIsPresented) {
+  class QuitAtFrameFive : public GameFrame {
+    void LogoScene() override {
+      if (frameCounter == 5) ChangeScene(8);
+    }
+  } game;
+  int presented = 0;
+  game.afterFrame = [&](GameFrame&) {
+    ++presented;
+    return presented < 100;
+  };
+  game.Run();
+  EXPECT_EQ(presented, 6) << "frames 0-5 are presented, frame 6 never runs";
+  EXPECT_TRUE(game.quitRequested);
+}
+
+TEST_F(MainLoopTest, EscapeEndsTheLoopWithoutWritingTheSaveFile) {
+  ProbeGame game;
+  game.afterFrame = [&](GameFrame&) {
+    if (frameCounter == 2) session.escapeDown = true;
+    return frameCounter < 50;
+  };
+  game.Run();
+  EXPECT_EQ(frameCounter, 2u);
+  EXPECT_TRUE(game.writes.empty());
+  EXPECT_FALSE(std::filesystem::exists("save.dat"));
+}
+
+TEST_F(MainLoopTest, MeasuredFpsIsFirstValidAtFrame59) {
+  session.millisPerFrame = 16;
+  ProbeGame game;
+  std::vector<float> seen;
+  game.afterFrame = [&](GameFrame&) {
+    seen.push_back(measuredFps);
+    return frameCounter < 61;
+  };
+  game.Run();
+  ASSERT_GE(seen.size(), 61u);
+  EXPECT_EQ(seen[58], 0.0f) << "frame 58 still has no measurement";
+  // 59 intervals of 16 ms divided by 60 frames.
+  EXPECT_NEAR(seen[59], 1000.0 / (59 * 16 / 60.0), 0.01);
+}
+
+}  // namespace

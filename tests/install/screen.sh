@@ -1,0 +1,94 @@
+# Helpers of the installed-game tests: a private X display, the game's window, real key events, and
+# reading the screen as a player would, by matching it against the game's own pictures in DATA.
+# Sourced by install_test.sh, which sets `work` (a scratch folder), `data` (the installed DATA) and
+# `probe` (the screen_probe program).
+
+# Starts Xvfb on the first free display number; sets DISPLAY and xvfb_pid.
+start_display() {
+  local n
+  for n in $(seq 90 140); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
+      Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+      xvfb_pid=$!
+      export DISPLAY=":$n"
+      local _
+      for _ in $(seq 50); do
+        xdotool getmouselocation >/dev/null 2>&1 && return 0
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.1
+      done
+      kill "$xvfb_pid" 2>/dev/null
+      wait "$xvfb_pid" 2>/dev/null
+      xvfb_pid=""
+    fi
+  done
+  fail "could not start Xvfb: $(cat "$work/xvfb.log" 2>/dev/null)"
+}
+
+# Waits for the window captioned Zandrelle of process $1; sets window and its place (wx wy ww wh).
+find_window() {
+  local pid=$1 _
+  window=""
+  for _ in $(seq 300); do
+    window=$(xdotool search --name '^Zandrelle$' 2>/dev/null | head -n1)
+    [ -n "$window" ] && break
+    kill -0 "$pid" 2>/dev/null || fail "the game ended before showing a window: $(cat "$work/game.out")"
+    sleep 0.1
+  done
+  [ -n "$window" ] || fail "no window captioned Zandrelle within 30 s"
+  local X Y WIDTH HEIGHT SCREEN
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  wx=$X wy=$Y ww=$WIDTH wh=$HEIGHT
+  [ "${ww}x${wh}" = 640x480 ] || fail "the window is ${ww}x${wh}, not 640x480"
+  # Without a window manager the focus goes where it is set: on the game.
+  xdotool mousemove $((wx + 320)) $((wy + 240))
+  xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+}
+
+# A key as a player presses it: held across a few frames, then released for a few more (the menus
+# act once per press and only after a frame without input).
+tap() {
+  xdotool keydown "$1"
+  sleep 0.12
+  xdotool keyup "$1"
+  sleep 0.18
+}
+
+# Takes a screenshot of the whole display and cuts the game's window out of it into $1.
+snap() {
+  import -window root -crop "${ww}x${wh}+${wx}+${wy}" +repage "$1" ||
+    fail "cannot take a screenshot of the display"
+}
+
+# The game's pictures that the tests look for, as PNG for the probe: `picture NAME` prints the path.
+picture() {
+  local png=$work/pictures/$1.png
+  if [ ! -f "$png" ]; then
+    mkdir -p "$work/pictures"
+    convert "$data/$1.bmp" "PNG32:$png" || fail "cannot read $data/$1.bmp"
+  fi
+  echo "$png"
+}
+
+# True when the screen shows the picture's rectangle. Args: SCREEN NAME PX PY W H X Y (NAME of a
+# BMP in DATA; the rectangle (PX, PY, W, H) of it drawn at (X, Y)).
+shows_picture() {
+  local screen=$1 name=$2
+  shift 2
+  "$probe" shows "$screen" "$(picture "$name")" "$@" >/dev/null
+}
+
+# The frame rate that the head-up display shows: two digits at (57, 457) and (74, 457), the
+# separator, and one decimal at (96, 457); each digit's last columns lie under the next picture.
+# Prints e.g. 61.0, or a text with ? when a digit cannot be read.
+read_frame_rate() {
+  local text
+  text=$("$probe" digits "$1" "$(picture items)" 57:457:17 74:457:17 96:457:20) || text="???"
+  echo "${text:0:2}.${text:2:1}"
+}
+
+# The score that the head-up display shows: seven digits from (86, 3), 17 pixels apart.
+read_score() {
+  "$probe" digits "$1" "$(picture items)" 86:3:17 103:3:17 120:3:17 137:3:17 154:3:17 171:3:17 \
+    188:3:17 || echo "???????"
+}

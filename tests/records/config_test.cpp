@@ -1,0 +1,145 @@
+// The configuration screen: range rules with and without the sound, wrapping entries, the button
+// assignment's distinctness rule, reset to the start-up values, and damaged settings drawn safely.
+#include <gtest/gtest.h>
+
+#include "records/save_file.h"
+#include "support/menu_fixture.h"
+
+namespace {
+
+class ConfigTest : public testing::Test {
+ protected:
+  MenuFixture f;
+  ShootGame& g = *f.game;
+  void SetUp() override {
+    windowMode = 9;
+    musicVolume = 5;
+    effectVolume = 5;
+    brightness = 100;
+    musicTestTrack = 0;
+    showFrameRate = 1;
+    actionButton1 = 16;
+    actionButton2 = 32;
+    actionButton3 = 64;
+    settingResets = SettingResets{};
+    g.EnterTitle();
+    g.scene = 4;
+  }
+  void Press(int pad) {
+    f.Frame(&ShootGame::ConfigScene, 0);
+    f.Frame(&ShootGame::ConfigScene, pad);
+  }
+  int CursorSounds() const {
+    const auto played = f.EffectsPlayed();
+    return static_cast<int>(std::count(played.begin(), played.end(), 14));
+  }
+};
+
+TEST_F(ConfigTest, ValuesChangeWithinTheirRules) {
+  struct Case {
+    int16_t cursor;
+    int16_t* setting;
+    int16_t before;
+    int pad;
+    int16_t after;
+    int sounds;
+  };
+  const Case cases[] = {
+      {1, &musicVolume, 10, kPadRight, 10, 0}, {1, &musicVolume, 0, kPadLeft, 0, 0},
+      {1, &musicVolume, 4, kPadRight, 5, 1},   {2, &effectVolume, 10, kPadRight, 10, 0},
+      {4, &brightness, 100, kPadRight, 100, 0}, {4, &brightness, 0, kPadLeft, 0, 0},
+      {4, &brightness, 50, kPadLeft, 45, 1},    {0, &windowMode, 10, kPadRight, 8, 1},
+      {0, &windowMode, 8, kPadLeft, 10, 1},     {5, &musicTestTrack, 4, kPadRight, 0, 1},
+      {5, &musicTestTrack, 0, kPadLeft, 4, 1},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    g.menuCursor = c.cursor;
+    *c.setting = c.before;
+    f.session.Clear();
+    Press(c.pad);
+    EXPECT_EQ(*c.setting, c.after) << "cursor " << c.cursor << " from " << c.before;
+    EXPECT_EQ(CursorSounds(), c.sounds) << "cursor " << c.cursor << " from " << c.before;
+  }
+}
+
+TEST_F(ConfigTest, FrameRateDisplayTogglesWithEitherKey) {
+  g.menuCursor = 3;
+  Press(kPadLeft);
+  EXPECT_EQ(showFrameRate, 0);
+  Press(kPadRight);
+  EXPECT_EQ(showFrameRate, 1);
+  EXPECT_EQ(CursorSounds(), 2);
+}
+
+TEST_F(ConfigTest, ButtonAssignmentIsMadeDistinct) {
+  struct Case {
+    std::array<int, 3> entered;
+    std::array<int16_t, 3> result;
+  };
+  const Case cases[] = {{{16, 64, 64}, {32, 64, 16}},
+                        {{32, 16, 16}, {64, 16, 32}},
+                        {{64, 32, 32}, {16, 32, 64}},
+                        {{64, 16, 32}, {64, 16, 32}},
+                        {{16, 16, 16}, {16, 32, 64}}};
+  for (const Case& c : cases) {
+    SetUp();
+    g.menuCursor = 6;
+    Press(actionButton1);
+    ASSERT_TRUE(g.keyEditing);
+    for (int pad : c.entered) Press(pad);
+    f.Frame(&ShootGame::ConfigScene, 0);  // the frame after the third assignment ends it
+    EXPECT_FALSE(g.keyEditing);
+    EXPECT_EQ((std::array<int16_t, 3>{actionButton1, actionButton2, actionButton3}), c.result)
+        << c.entered[0] << " " << c.entered[1] << " " << c.entered[2];
+  }
+}
+
+TEST_F(ConfigTest, ResetRestoresTheButtonsOfStartUp) {
+  settingResets.actionButton1 = 32;
+  settingResets.actionButton2 = 64;
+  settingResets.actionButton3 = 16;
+  actionButton1 = 64;
+  actionButton2 = 16;
+  actionButton3 = 32;
+  musicVolume = 9;
+  g.menuCursor = 7;
+  Press(actionButton1);
+  EXPECT_EQ(actionButton1, 32);
+  EXPECT_EQ(actionButton3, 16);
+  EXPECT_EQ(musicVolume, 5);
+  EXPECT_EQ(brightness, 100);
+}
+
+TEST_F(ConfigTest, UpFromTheFirstEntrySelectsResetLowerDown) {
+  Press(kPadUp);
+  EXPECT_EQ(g.menuCursor, 7);
+  f.session.Clear();
+  f.Frame(&ShootGame::ConfigScene, 0);
+  const auto arrow = f.Draws(g.menuParts[5]);
+  ASSERT_EQ(arrow.size(), 1u);
+  EXPECT_EQ(arrow[0].args[1], 430);
+}
+
+TEST_F(ConfigTest, DamagedSettingsDrawNoValuePictureAndAreCorrected) {
+  windowMode = 300;
+  musicVolume = -7;
+  effectVolume = 999;
+  brightness = 12345;
+  showFrameRate = 7;
+  actionButton2 = 5;
+  f.Frame(&ShootGame::ConfigScene, 0);
+  for (const auto& call : f.session.Calls("DrawImage")) {
+    EXPECT_TRUE(call.handle >= 0) << "never a handle from past a table";
+    const int glyph = call.handle - kConfigGlyphBase;
+    if (glyph >= 0 && glyph < 54 && glyph != 43 && call.args[0] == 249) {  // 43: music test 0
+      ADD_FAILURE() << "value picture " << glyph << " drawn for a damaged setting";
+    }
+  }
+  EXPECT_EQ(windowMode, 8);
+  EXPECT_EQ(musicVolume, 0);
+  EXPECT_EQ(effectVolume, 10);
+  EXPECT_EQ(brightness, 100);
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+// save.dat: the fixed little-endian record, short and long files, the round trip that keeps every
+// byte, settings that reach the file only when leaving the configuration screen, and the atomic
+// write that never leaves a damaged file.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "records/save_file.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+std::vector<uint8_t> ReadBytes(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const char* path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A full image whose every byte differs from its neighbours, with valid-looking settings.
+std::vector<uint8_t> PatternImage() {
+  std::vector<uint8_t> bytes(kSaveFileSize);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + 3);
+  const uint8_t settings[16] = {8, 0, 3, 0, 7, 0, 1, 0xAB, 55, 0, 32, 0, 64, 0, 16, 0};
+  std::copy(std::begin(settings), std::end(settings), bytes.begin() + 440);
+  return bytes;
+}
+
+TEST(SaveFile, ReadAndWrittenBackUnchangedIsByteIdentical) {
+  TempDir dir("save-roundtrip");
+  const auto image = PatternImage();
+  WriteBytes("save.dat", image);
+  ReadSaveFile();
+  EXPECT_EQ(windowMode, 8);
+  EXPECT_EQ(musicVolume, 3);
+  EXPECT_EQ(effectVolume, 7);
+  EXPECT_EQ(showFrameRate, 1);
+  EXPECT_EQ(brightness, 55);
+  EXPECT_EQ(actionButton1, 32);
+  EXPECT_EQ(actionButton3, 16);
+  EXPECT_EQ(settingResets.actionButton1, 32) << "buttons reset to the values loaded at start-up";
+  EXPECT_EQ(settingResets.windowMode, 9);
+  ASSERT_TRUE(StoreSaveFile(3));
+  EXPECT_EQ(ReadBytes("save.dat"), image) << "byte 447 and every other byte kept";
+}
+
+TEST(SaveFile, LittleEndianFieldsAtTheirOffsets) {
+  SaveRecord record;
+  record.rankName[1][2] = 0x1234;
+  record.rankScore[19] = 0xA1B2C3D4;
+  record.rankGrade[0] = 138;
+  record.brightness = -2;
+  const auto bytes = EncodeSaveRecord(record);
+  EXPECT_EQ(bytes[2 * (8 + 2)], 0x34);
+  EXPECT_EQ(bytes[2 * (8 + 2) + 1], 0x12);
+  EXPECT_EQ(bytes[320 + 76], 0xD4);
+  EXPECT_EQ(bytes[320 + 79], 0xA1);
+  EXPECT_EQ(bytes[400], 138);
+  EXPECT_EQ(bytes[448], 0xFE);
+  EXPECT_EQ(bytes[449], 0xFF);
+}
+
+TEST(SaveFile, SettingsReachTheFileOnlyWhenLeavingConfiguration) {
+  TempDir dir("save-settings");
+  const auto image = PatternImage();
+  WriteBytes("save.dat", image);
+  ReadSaveFile();
+  musicVolume = 10;
+  brightness = 20;
+  ASSERT_TRUE(StoreSaveFile(3));
+  EXPECT_EQ(ReadBytes("save.dat"), image) << "leaving the ranking keeps the stored settings";
+  ASSERT_TRUE(StoreSaveFile(4));
+  const auto written = ReadBytes("save.dat");
+  ASSERT_EQ(written.size(), image.size());
+  EXPECT_TRUE(std::equal(image.begin(), image.begin() + 440, written.begin()));
+  EXPECT_EQ(written[442], 10);
+  EXPECT_EQ(written[448], 20);
+  EXPECT_EQ(written[447], 0xAB);
+}
+
+TEST(SaveFile, FilesOfAnySizeAreReadSafely) {
+  TempDir dir("save-sizes");
+  struct Case {
+    size_t size;
+    int16_t expectedWindowMode;
+  };
+  // A short file fills the record as far as it goes, the rest stays zero; a long one is cut.
+  for (const Case c : {Case{0, 0}, {1, 0}, {441, 8}, {455, 8}, {456, 8}, {457, 8}, {100000, 8}}) {
+    auto bytes = PatternImage();
+    bytes.resize(c.size, 0xEE);
+    WriteBytes("save.dat", bytes);
+    ReadSaveFile();
+    EXPECT_EQ(windowMode, c.expectedWindowMode) << c.size << " bytes";
+    EXPECT_EQ(actionButton3, c.size >= 455 ? 16 : 0) << c.size << " bytes: byte by byte";
+  }
+}
+
+TEST(SaveFile, MissingFileStartsWithResetValuesAndAnEmptyRanking) {
+  TempDir dir("save-missing");
+  ReadSaveFile();
+  EXPECT_EQ(windowMode, 9);
+  EXPECT_EQ(musicVolume, 5);
+  EXPECT_EQ(brightness, 100);
+  EXPECT_EQ(actionButton1, 16);
+  EXPECT_EQ(actionButton2, 32);
+  EXPECT_EQ(actionButton3, 64);
+  for (int e = 0; e < kRankingEntries; ++e) {
+    EXPECT_EQ(savedRecord.rankScore[e], 0u);
+    EXPECT_EQ(savedRecord.rankGrade[e], 124);
+    for (uint16_t c : savedRecord.rankName[e]) EXPECT_EQ(c, kBlankGlyph);
+  }
+}
+
+TEST(SaveFile, UnwritableFolderKeepsTheOldFileAndReportsFailure) {
+  if (::geteuid() == 0) {
+    // Root writes anywhere; make the rename fail instead by putting a folder in the way.
+    TempDir dir("save-blocked");
+    std::filesystem::create_directory("save.dat");
+    std::filesystem::create_directory("save.dat/inside");
+    ReadSaveFile();
+    EXPECT_FALSE(StoreSaveFile(3));
+    EXPECT_TRUE(std::filesystem::is_directory("save.dat/inside"));
+    EXPECT_FALSE(std::filesystem::exists("save.dat.tmp"));
+    return;
+  }
+  TempDir dir("save-readonly");
+  const auto image = PatternImage();
+  WriteBytes("save.dat", image);
+  ReadSaveFile();
+  ::chmod(".", 0500);
+  EXPECT_FALSE(StoreSaveFile(4));
+  ::chmod(".", 0700);
+  EXPECT_EQ(ReadBytes("save.dat"), image);
+}
+
+}  // namespace

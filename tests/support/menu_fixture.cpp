@@ -1,0 +1,59 @@
+// A game object with recognisable picture handles on the recording backend.
+#include "support/menu_fixture.h"
+
+#include "frame/sound_bank.h"
+
+namespace {
+constexpr int kSoundHandleBase = 500;
+}
+
+MenuFixture::MenuFixture() {
+  ShootGame& g = *game;
+  for (size_t i = 0; i < g.rankingGlyphs.size(); ++i) g.rankingGlyphs[i] = kRankingGlyphBase + int(i);
+  for (size_t i = 0; i < g.configGlyphs.size(); ++i) g.configGlyphs[i] = kConfigGlyphBase + int(i);
+  for (size_t i = 0; i < g.hudDigits.size(); ++i) g.hudDigits[i] = kHudDigitBase + int(i);
+  for (size_t i = 0; i < g.backgrounds.size(); ++i) g.backgrounds[i] = 100 + int(i);
+  for (size_t i = 0; i < g.menuParts.size(); ++i) g.menuParts[i] = 200 + int(i);
+  g.pageCells = {300, 301};
+  int next = 400;
+  for (int32_t* image : {&g.titleImage, &g.rankingImage, &g.configImage, &g.enterNameImage,
+                         &g.nameEntryImage, &g.underImage, &g.backToTitleImage, &g.targetImage,
+                         &g.keyboardImage, &g.keyCursorA, &g.keyCursorB, &g.hudSeparator}) {
+    *image = next++;
+  }
+  for (auto& part : g.nameEntryParts) part = next++;
+  for (auto& cell : g.rankingGraphCells) cell = next++;
+  ClearSoundBank();
+  for (int i = 0; i < 24; ++i) {
+    const bool music = i <= 3 || i == 17 || i == 20 || i == 22;
+    if (music) {
+      RegisterMusic(kSoundHandleBase + i);
+    } else {
+      RegisterEffect(kSoundHandleBase + i, 100);
+    }
+  }
+  frameCounter = 1;  // not a darkening frame
+  session.Clear();
+}
+
+void MenuFixture::Frame(void (ShootGame::*body)(), int pad) {
+  session.pad = pad;
+  (game.get()->*body)();
+  frameCounter += 1;
+}
+
+std::vector<platform::RecordedCall> MenuFixture::Draws(int handle) const {
+  std::vector<platform::RecordedCall> draws;
+  for (const auto& call : session.calls) {
+    if (call.op == "DrawImage" && call.handle == handle) draws.push_back(call);
+  }
+  return draws;
+}
+
+std::vector<int> MenuFixture::EffectsPlayed() const {
+  std::vector<int> played;
+  for (const auto& call : session.Calls("StartSound")) {
+    if (call.args.at(0) == 1) played.push_back(call.handle - kSoundHandleBase);
+  }
+  return played;
+}

@@ -1,0 +1,84 @@
+// The runner's state line: scene, level, score, the player's counters, list sizes, the first
+// enemy record, the backgrounds, the current music and the measured frame rate.
+#include "game_state.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "frame/game_frame.h"
+#include "frame/sound_bank.h"
+#include "shell/shoot_game.h"
+
+namespace {
+
+class JsonLine {
+ public:
+  void Int(const char* name, long long value) { Field(name, std::to_string(value)); }
+  void Float(const char* name, double value) { Field(name, Number(value)); }
+  void Pair(const char* name, double x, double y) {
+    Field(name, "[" + Number(x) + "," + Number(y) + "]");
+  }
+  void Null(const char* name) { Field(name, "null"); }
+  std::string Finish() { return text_ + "}"; }
+
+ private:
+  static std::string Number(double value) {
+    if (!std::isfinite(value)) return "null";
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.3f", value);
+    return buffer;
+  }
+  void Field(const char* name, const std::string& value) {
+    text_ += text_.size() > 1 ? ",\"" : "\"";
+    text_ += name;
+    text_ += "\":";
+    text_ += value;
+  }
+  std::string text_ = "{";
+};
+
+}  // namespace
+
+std::string StateJson(const ShootGame& game) {
+  const Player& player = game.player;
+  const EnemyManager& enemies = game.enemyManager;
+  const EffectManager& effects = game.effectManager;
+  JsonLine json;
+  json.Int("frame", frameCounter);
+  json.Int("scene", game.scene);
+  json.Int("level", enemies.level);
+  json.Int("shownLevel", enemies.shownLevel);
+  json.Int("score", game.score);
+  json.Int("highScore", game.highScore);
+  json.Int("lives", player.lives);
+  json.Int("bombs", player.bombs);
+  json.Int("power", player.power);
+  json.Int("gauge", player.gauge);
+  if (player.shipParts.empty()) {
+    json.Null("ship");
+    json.Int("shipLife", 0);
+  } else {
+    json.Pair("ship", player.Ship().x, player.Ship().y);
+    json.Int("shipLife", player.Ship().life);
+  }
+  json.Int("enemies", static_cast<long long>(enemies.enemies.size()));
+  json.Int("enemyShots", static_cast<long long>(enemies.enemyShots.size()));
+  json.Int("shots", static_cast<long long>(player.shots.size()));
+  json.Int("homingShots", static_cast<long long>(player.homingShots.size()));
+  json.Int("locks", static_cast<long long>(enemies.lockList.size()));
+  json.Int("effects", static_cast<long long>(effects.effects.size()));
+  json.Int("items", static_cast<long long>(effects.items.size()));
+  if (enemies.enemies.empty()) {
+    json.Null("boss");
+    json.Int("bossLife", 0);
+  } else {
+    json.Pair("boss", enemies.enemies.front().x, enemies.enemies.front().y);
+    json.Int("bossLife", enemies.enemies.front().life);
+  }
+  json.Int("bgShown", game.bgShown);
+  json.Int("bgTarget", game.bgTarget);
+  json.Int("bgFadeAlpha", game.bgFadeAlpha);
+  json.Int("music", currentMusic == -1 ? -1 : CurrentMusicIndex());
+  json.Float("measuredFps", measuredFps);
+  return json.Finish();
+}

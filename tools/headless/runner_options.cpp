@@ -1,0 +1,176 @@
+// Parsing of the headless runner's command line and pad script, and the monkey's random pads.
+#include "runner_options.h"
+
+#include <charconv>
+#include <sstream>
+
+#include "platform/platform.h"
+
+namespace {
+
+template <typename T>
+bool ParseNumber(const std::string& text, T& value) {
+  if (text.empty()) return false;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+// The pad bits of one key word, or -1 for an unknown word. Escape is reported separately.
+int KeyBits(const std::string& word, bool& escape) {
+  if (word == "up") return kPadUp;
+  if (word == "down") return kPadDown;
+  if (word == "left") return kPadLeft;
+  if (word == "right") return kPadRight;
+  if (word == "z") return kPadButton1;
+  if (word == "x") return kPadButton2;
+  if (word == "c") return kPadButton3;
+  if (word == "esc") {
+    escape = true;
+    return 0;
+  }
+  int raw = 0;
+  if (ParseNumber(word, raw) && raw >= 0 && raw <= 0xFFFF) return raw;
+  return -1;
+}
+
+}  // namespace
+
+std::optional<PadScript> PadScript::Parse(std::istream& in, std::string& error) {
+  PadScript script;
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    std::istringstream words(line);
+    std::string range;
+    if (!(words >> range)) continue;
+    PadScriptLine entry;
+    const auto dash = range.find('-');
+    const bool rangeOk =
+        dash == std::string::npos
+            ? ParseNumber(range, entry.from)
+            : ParseNumber(range.substr(0, dash), entry.from) &&
+                  ParseNumber(range.substr(dash + 1), entry.to);
+    if (dash == std::string::npos) entry.to = entry.from;
+    if (!rangeOk || entry.to < entry.from) {
+      error = "line " + std::to_string(number) + ": bad frame range '" + range + "'";
+      return std::nullopt;
+    }
+    for (std::string word; words >> word;) {
+      const int bits = KeyBits(word, entry.escape);
+      if (bits < 0) {
+        error = "line " + std::to_string(number) + ": unknown key '" + word + "'";
+        return std::nullopt;
+      }
+      entry.pad |= bits;
+    }
+    script.lines_.push_back(entry);
+  }
+  return script;
+}
+
+int PadScript::PadAt(uint32_t frame) const {
+  int pad = 0;
+  for (const auto& line : lines_) {
+    if (frame >= line.from && frame <= line.to) pad |= line.pad;
+  }
+  return pad;
+}
+
+bool PadScript::EscapeAt(uint32_t frame) const {
+  for (const auto& line : lines_) {
+    if (line.escape && frame >= line.from && frame <= line.to) return true;
+  }
+  return false;
+}
+
+std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& args,
+                                                std::string& error) {
+  RunnerOptions options;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& name = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        error = name + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    auto number = [&](auto& out) {
+      std::string text;
+      if (!value(text)) return false;
+      if (!ParseNumber(text, out)) {
+        error = name + ": bad number '" + text + "'";
+        return false;
+      }
+      return true;
+    };
+    std::string text;
+    if (name == "--frames") {
+      uint64_t frames = 0;
+      if (!number(frames)) return std::nullopt;
+      options.frames = frames;
+    } else if (name == "--seed") {
+      if (!number(options.seed)) return std::nullopt;
+    } else if (name == "--hz") {
+      if (!number(options.hz)) return std::nullopt;
+      if (options.hz < 1 || options.hz > 1000) {
+        error = "--hz must be 1 to 1000";
+        return std::nullopt;
+      }
+    } else if (name == "--input") {
+      if (!value(text)) return std::nullopt;
+      options.inputPath = text;
+    } else if (name == "--state-every") {
+      if (!number(options.stateEvery)) return std::nullopt;
+    } else if (name == "--shot") {
+      if (!value(text)) return std::nullopt;
+      const auto colon = text.find(':');
+      uint32_t frame = 0;
+      if (colon == std::string::npos || colon + 1 == text.size() ||
+          !ParseNumber(text.substr(0, colon), frame)) {
+        error = "--shot needs FRAME:PATH";
+        return std::nullopt;
+      }
+      options.shots[frame].push_back(text.substr(colon + 1));
+    } else if (name == "--sound-log") {
+      if (!value(text)) return std::nullopt;
+      options.soundLogPath = text;
+    } else if (name == "--monkey") {
+      uint32_t seed = 0;
+      if (!number(seed)) return std::nullopt;
+      options.monkeySeed = seed;
+    } else if (name == "--god") {
+      options.god = true;
+    } else if (name == "--level") {
+      int level = 0;
+      if (!number(level)) return std::nullopt;
+      if (level < 1 || level > 30000) {
+        error = "--level must be 1 to 30000";
+        return std::nullopt;
+      }
+      options.level = level;
+    } else {
+      error = "unknown option '" + name + "'";
+      return std::nullopt;
+    }
+  }
+  return options;
+}
+
+uint32_t Monkey::NextRandom() {
+  // xorshift64*: small, fast and the same on every machine.
+  state_ ^= state_ >> 12;
+  state_ ^= state_ << 25;
+  state_ ^= state_ >> 27;
+  return static_cast<uint32_t>((state_ * 0x2545F4914F6CDD1Dull) >> 32);
+}
+
+int Monkey::Next() {
+  if (heldFrames_ == 0) {
+    pad_ = static_cast<int>(NextRandom() & 0x7F);
+    heldFrames_ = 1 + static_cast<int>(NextRandom() % 30);
+  }
+  --heldFrames_;
+  return pad_;
+}

@@ -1,0 +1,61 @@
+// Options of the headless runner and its pad script: what to run, how long, with which input, and
+// what to write out (state lines, screenshots, the sound log).
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct PadScriptLine {
+  uint32_t from = 0;  // first frame, 0-based main-loop frame
+  uint32_t to = 0;    // last frame, inclusive
+  int pad = 0;        // pad bits pressed
+  bool escape = false;
+};
+
+// Pad script: lines "FROM[-TO] KEY..." with keys up down left right z x c esc or a number of raw
+// pad bits; '#' starts a comment. Lines may overlap; their keys combine.
+class PadScript {
+ public:
+  // Parses the script; an error message on a malformed line.
+  static std::optional<PadScript> Parse(std::istream& in, std::string& error);
+  int PadAt(uint32_t frame) const;
+  bool EscapeAt(uint32_t frame) const;
+
+ private:
+  std::vector<PadScriptLine> lines_;
+};
+
+struct RunnerOptions {
+  std::optional<uint64_t> frames;  // stop after this many frames
+  uint32_t seed = 1;
+  int hz = 60;
+  std::optional<std::string> inputPath;
+  uint32_t stateEvery = 0;  // 0: no state lines
+  std::map<uint32_t, std::vector<std::string>> shots;  // frame -> PNG paths
+  std::optional<std::string> soundLogPath;
+  std::optional<uint32_t> monkeySeed;
+  bool god = false;
+  std::optional<int> level;
+};
+
+// Parses the command line; an error message on a bad option.
+std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& args,
+                                                std::string& error);
+
+// Random pad states held 1 to 30 frames each, never Escape, from its own seeded generator.
+class Monkey {
+ public:
+  explicit Monkey(uint32_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 1) {}
+  // The pad state for the next frame; called once per frame.
+  int Next();
+
+ private:
+  uint32_t NextRandom();
+  uint64_t state_;
+  int pad_ = 0;
+  int heldFrames_ = 0;
+};
