@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   mediaFile = folder + "/media.bin";
   asEffect = folder + "/media.wav";
   asMusic = folder + "/media.mp3";
-  if (::symlink("media.bin", asEffect.c_str()) != 0 || ::symlink("media.bin", asMusic.c_str()) != 0) {
+  if (::symlink("media.bin", asEffect.c_str()) != 0 ||
+      ::symlink("media.bin", asMusic.c_str()) != 0) {
     std::abort();
   }
   sounds = new platform::MixerSounds();  // lives for the whole run, like the game's

@@ -1,15 +1,19 @@
 // The frame benchmark: whole frames of real play, timed one by one. The real ShootGame runs on the
-// headless backend from start-up, is taken straight into a game at level 20 with power 9999, the
-// ship never destroyed, the laser held (so the lock-on sight feeds homing volleys) and a bomb set
-// off whenever none is running. A frame is one turn of the main loop: pump, clear, the play
-// scene's update and drawing, the frame-rate measurement, the darkening box and the present into
-// memory. It prints the median and the 99th percentile per frame, over every play frame and over
-// the heaviest ones (light-bullet sprays, a formation and a chaser volley out, homing shots with
-// their ribbons and a bomb all at once), each also as a multiple of one copy of the 640 x 480
-// framebuffer. Run it on one core: taskset -c 1 bench_frame [DATA_PARENT] [FRAMES] [SEEDS].
+// headless backend from start-up and is taken straight into a game at level 20 (each destroyed boss
+// followed by another of level 20) with power 9999 and the ship never destroyed. The laser is held
+// while the ship sweeps up and down, so the lock-on sight feeds homing volleys, and a bomb goes off
+// whenever homing shots and light bullets are out and no bomb is running. A frame is one turn of
+// the main loop: pump, clear, the play scene's update and drawing, the frame-rate measurement, the
+// darkening box and the present into memory. It prints the median and the 99th percentile per
+// frame over every play frame and over the heaviest ones (light-bullet sprays, a formation and a
+// chaser volley out, 20 or more homing shots with their ribbons and a bomb all at once), also as
+// multiples of one copy of the 640 x 480 framebuffer, and what filled the screen.
+// Run it on one core: taskset -c 1 bench_frame [FOLDER_WITH_DATA] [PLAY_FRAMES] [GAMES].
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "effects/effect_manager.h"
 #include "frame/game_frame.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
@@ -28,21 +33,35 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Processor time of the calling thread, in microseconds: what a frame costs on one core, without
+// the time other processes of a shared machine held it.
+double ThreadCpuMicros() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
 constexpr int kPadFire = 0x10;  // button 1 (Z), the laser with the standard buttons
 constexpr int kPadBomb = 0x40;  // button 3 (C), a bomb while the gauge is below full
+constexpr int kPadUp = 0x8, kPadDown = 0x1;
+constexpr int kSweepFrames = 45;  // frames of each way of the ship's sweep
 constexpr int16_t kBenchLevel = 20;
 constexpr int16_t kFullPower = 9999;
 constexpr int kPlayStartFrame = 2;  // frames of the logo before the bench enters a game
 
 // What one timed frame held.
 struct FrameSample {
-  double micros = 0;       // the main loop's turn that drew this frame
-  size_t enemyShots = 0;   // aimed shots, rings and light bullets
+  double micros = 0;      // the main loop's turn that drew this frame, wall clock
+  double cpuMicros = 0;   // the same turn in processor time of this thread (no preemption)
+  size_t enemyShots = 0;  // aimed shots, rings and light bullets
   size_t lightBullets = 0;
-  size_t chasers = 0;      // enemy kind 1
-  size_t formation = 0;    // formation members
+  size_t chasers = 0;    // enemy kind 1
+  size_t formation = 0;  // formation members
   size_t homingShots = 0;
   size_t effects = 0;
+  size_t items = 0;
+  double spritePixels = 0;  // area of the effect and item pictures drawn (their boxes)
+  std::array<int, kEffectKinds> effectsByKind{};
   bool bomb = false;
   int16_t level = 0;
 };
@@ -53,15 +72,18 @@ constexpr int16_t kFormationKind = 5;
 bool IsLightBullet(const MoverRecord& shot) { return shot.animIndex == 2 || shot.animIndex == 3; }
 
 // Heaviest scene: everything the game can throw at the renderer in one frame at once.
+constexpr size_t kHeavyHoming = 20, kHeavyLightBullets = 20;
 bool IsHeaviest(const FrameSample& s) {
-  return s.bomb && s.homingShots >= 20 && s.lightBullets >= 10 && s.chasers >= 4 && s.formation >= 4;
+  return s.bomb && s.homingShots >= kHeavyHoming && s.lightBullets >= kHeavyLightBullets &&
+         s.chasers > 0 && s.formation > 0;
 }
 
 FrameSample Observe(const ShootGame& game, double micros) {
   FrameSample s;
   s.micros = micros;
   s.enemyShots = game.enemyManager.enemyShots.size();
-  for (const MoverRecord& shot : game.enemyManager.enemyShots) s.lightBullets += IsLightBullet(shot);
+  for (const MoverRecord& shot : game.enemyManager.enemyShots)
+    s.lightBullets += IsLightBullet(shot);
   bool boss = true;
   for (const MoverRecord& enemy : game.enemyManager.enemies) {
     if (boss) {  // the first record is the boss
@@ -73,6 +95,17 @@ FrameSample Observe(const ShootGame& game, double micros) {
   }
   s.homingShots = game.player.homingShots.size();
   s.effects = game.effectManager.effects.size();
+  s.items = game.effectManager.items.size();
+  const EffectManager& fx = game.effectManager;
+  for (const MoverRecord& effect : fx.effects) {
+    const EffectSheet& sheet = fx.effectSheets[static_cast<size_t>(effect.timer) % kEffectKinds];
+    s.spritePixels += sheet.cellWidth * sheet.cellHeight;
+    ++s.effectsByKind[static_cast<size_t>(effect.timer) % kEffectKinds];
+  }
+  constexpr double kAuraPixels = 80 * 80;  // extra-ship and bomb items carry an aura
+  for (const MoverRecord& item : fx.items) {
+    s.spritePixels += item.width * item.height + (item.timer <= 1 ? kAuraPixels : 0);
+  }
   s.bomb = game.player.bombActive;
   s.level = game.enemyManager.level;
   return s;
@@ -93,17 +126,29 @@ std::vector<FrameSample> RunGame(uint32_t seed, int playFrames, int settle) {
   samples.reserve(static_cast<size_t>(playFrames));
   int played = 0;
   Clock::time_point last = Clock::now();
+  double lastCpu = ThreadCpuMicros();
   game->afterFrame = [&](GameFrame&) {
     const Clock::time_point now = Clock::now();
     const double micros = std::chrono::duration<double, std::micro>(now - last).count();
+    const double cpuMicros = ThreadCpuMicros() - lastCpu;
     if (game->scene == static_cast<int32_t>(Scene::kPlay)) {
-      if (played >= settle) samples.push_back(Observe(*game, micros));
+      if (played >= settle) {
+        samples.push_back(Observe(*game, micros));
+        samples.back().cpuMicros = cpuMicros;
+      }
       ++played;
-      // The next frame: full power, fire held, a fresh bomb whenever the last one has ended.
+      // The next frame: full power, fire held while the ship sweeps up and down so that its
+      // sight keeps locking enemies. Each boss destroyed is followed by another of level 20
+      // rather than 21.
       Player& player = game->player;
       player.power = kFullPower;
-      pad = kPadFire;
-      if (!player.bombActive && !player.hyperActive) {
+      pad = kPadFire | ((played / kSweepFrames) % 2 == 0 ? kPadUp : kPadDown);
+      EnemyManager& enemies = game->enemyManager;
+      if (enemies.level > kBenchLevel) enemies.level = enemies.shownLevel = kBenchLevel;
+      // The bomb goes off once the rest of the heavy scene is out, so that they overlap.
+      const FrameSample out = Observe(*game, 0);
+      if (!player.bombActive && !player.hyperActive && out.homingShots >= kHeavyHoming &&
+          out.lightBullets >= kHeavyLightBullets) {
         player.bombs = 3;
         player.gauge = 0;  // below full, C sets off a bomb rather than hyper mode
         pad |= kPadBomb;
@@ -111,7 +156,9 @@ std::vector<FrameSample> RunGame(uint32_t seed, int playFrames, int settle) {
     } else if (frameCounter >= kPlayStartFrame) {
       game->ChangeScene(static_cast<int32_t>(Scene::kPlay));
     }
-    last = Clock::now();  // the bench's own bookkeeping stays outside the next frame's time
+    // The bench's own bookkeeping stays outside the next frame's time.
+    lastCpu = ThreadCpuMicros();
+    last = Clock::now();
     return played < settle + playFrames;
   };
   if (game->Run() != 0 || game->loadFailed) {
@@ -124,7 +171,8 @@ std::vector<FrameSample> RunGame(uint32_t seed, int playFrames, int settle) {
 double Percentile(std::vector<double> values, double p) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
-  const size_t index = std::min(values.size() - 1, static_cast<size_t>(p * (values.size() - 1) + 0.5));
+  const size_t index =
+      std::min(values.size() - 1, static_cast<size_t>(p * (values.size() - 1) + 0.5));
   return values[index];
 }
 
@@ -144,16 +192,27 @@ double FramebufferCopyMicros() {
 }
 
 void Report(const char* name, const std::vector<FrameSample>& samples, double copyMicros) {
-  std::vector<double> micros;
-  for (const FrameSample& s : samples) micros.push_back(s.micros);
-  if (micros.empty()) {
-    std::printf("%-34s  no frames\n", name);
+  if (samples.empty()) {
+    std::printf("%s: no frames\n", name);
     return;
   }
-  const double median = Percentile(micros, 0.5), p99 = Percentile(micros, 0.99);
-  std::printf("%-34s %7zu frames  median %7.1f us (%5.1fx copy)  p99 %7.1f us (%5.1fx copy)  max %7.1f us\n",
-              name, micros.size(), median, median / copyMicros, p99, p99 / copyMicros,
-              *std::max_element(micros.begin(), micros.end()));
+  std::vector<double> wall, cpu, pixels;
+  for (const FrameSample& s : samples) {
+    wall.push_back(s.micros);
+    cpu.push_back(s.cpuMicros);
+    pixels.push_back(s.spritePixels);
+  }
+  std::printf("%s: %zu frames, effect and item pictures median %.2f Mpixel\n", name, samples.size(),
+              Percentile(pixels, 0.5) / 1e6);
+  auto line = [&](const char* clock, const std::vector<double>& t) {
+    const double median = Percentile(t, 0.5), p99 = Percentile(t, 0.99);
+    std::printf(
+        "  %-14s median %8.1f us (%5.1fx copy)   p99 %8.1f us (%5.1fx copy)   max %8.1f us\n",
+        clock, median, median / copyMicros, p99, p99 / copyMicros,
+        *std::max_element(t.begin(), t.end()));
+  };
+  line("processor time", cpu);
+  line("wall clock", wall);
 }
 
 }  // namespace
@@ -185,13 +244,41 @@ int main(int argc, char** argv) {
     peak.formation = std::max(peak.formation, s.formation);
     peak.homingShots = std::max(peak.homingShots, s.homingShots);
     peak.effects = std::max(peak.effects, s.effects);
+    peak.items = std::max(peak.items, s.items);
     peak.level = std::max(peak.level, s.level);
   }
   std::printf("framebuffer copy (640 x 480 x 4 bytes): %.1f us\n", copyMicros);
-  std::printf("peaks: %zu enemy shots (%zu light bullets), %zu chasers, %zu formation members, "
-              "%zu homing shots, %zu effects, level up to %d\n",
-              peak.enemyShots, peak.lightBullets, peak.chasers, peak.formation, peak.homingShots,
-              peak.effects, peak.level);
+  std::printf(
+      "peaks: %zu enemy shots (%zu light bullets), %zu chasers, %zu formation members, "
+      "%zu homing shots, %zu effects, %zu items, level up to %d\n",
+      peak.enemyShots, peak.lightBullets, peak.chasers, peak.formation, peak.homingShots,
+      peak.effects, peak.items, peak.level);
+  // How full the screen was: the median and the 99th percentile of each count.
+  auto spread = [&](const char* name, auto field) {
+    std::vector<double> v;
+    for (const FrameSample& s : all) v.push_back(static_cast<double>(field(s)));
+    std::printf("  %-14s median %6.0f  p99 %6.0f\n", name, Percentile(v, 0.5), Percentile(v, 0.99));
+  };
+  spread("light bullets", [](const FrameSample& s) { return s.lightBullets; });
+  spread("enemy shots", [](const FrameSample& s) { return s.enemyShots; });
+  spread("chasers", [](const FrameSample& s) { return s.chasers; });
+  spread("formation", [](const FrameSample& s) { return s.formation; });
+  spread("homing shots", [](const FrameSample& s) { return s.homingShots; });
+  spread("effects", [](const FrameSample& s) { return s.effects; });
+  spread("items", [](const FrameSample& s) { return s.items; });
+  spread("bomb running", [](const FrameSample& s) { return s.bomb ? 1 : 0; });
+  spread("kilopixels", [](const FrameSample& s) { return s.spritePixels / 1000; });
+  const auto slowest = std::max_element(
+      all.begin(), all.end(), [](const auto& a, const auto& b) { return a.micros < b.micros; });
+  if (slowest != all.end()) {
+    std::printf(
+        "slowest frame %.1f us: %zu light bullets, %zu chasers, %zu formation, %zu homing, "
+        "%zu items, effects by kind:",
+        slowest->micros, slowest->lightBullets, slowest->chasers, slowest->formation,
+        slowest->homingShots, slowest->items);
+    for (const int n : slowest->effectsByKind) std::printf(" %d", n);
+    std::printf("\n");
+  }
   Report("every play frame", all, copyMicros);
   Report("level 20", level20, copyMicros);
   Report("heaviest (all of it at once)", heaviest, copyMicros);

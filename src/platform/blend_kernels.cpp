@@ -66,30 +66,34 @@ inline __m128i SpreadAlpha(__m128i x) {
 }
 #endif
 
-template <Op op, bool scale, bool forceAlpha>
-void BlendRow(uint32_t* dst, const uint32_t* src, int count, const BlendFactors& f) {
-  int i = 0;
 #if defined(__SSE2__)
+// One blend of four source pixels into four framebuffer pixels, with its constants set up once
+// per row. The scalar BlendPixel gives the same values one pixel at a time.
+template <Op op, bool scale, bool forceAlpha>
+struct Blend4 {
   const __m128i zero = _mm_setzero_si128();
   const __m128i alpha = _mm_set1_epi32(int(kAlphaMask));
-  const __m128i factors = _mm_set_epi16(short(f.a), short(f.r), short(f.g), short(f.b), short(f.a),
-                                        short(f.r), short(f.g), short(f.b));
   const __m128i all255 = _mm_set1_epi16(255);
-  for (; i + 4 <= count; i += 4) {
-    __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-    __m128i* out = reinterpret_cast<__m128i*>(dst + i);
+  const __m128i factors;
+
+  explicit Blend4(const BlendFactors& f)
+      : factors(_mm_set_epi16(short(f.a), short(f.r), short(f.g), short(f.b), short(f.a),
+                              short(f.r), short(f.g), short(f.b))) {}
+
+  void operator()(uint32_t* dst, __m128i s) const {
+    __m128i* out = reinterpret_cast<__m128i*>(dst);
     if (forceAlpha) s = _mm_or_si128(s, alpha);
     if (op == Op::kOver && !forceAlpha) {
       const __m128i sourceAlpha = _mm_and_si128(s, alpha);
-      if (_mm_movemask_epi8(_mm_cmpeq_epi32(sourceAlpha, zero)) == 0xFFFF) continue;
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(sourceAlpha, zero)) == 0xFFFF) return;
       if (!scale && _mm_movemask_epi8(_mm_cmpeq_epi32(sourceAlpha, alpha)) == 0xFFFF) {
         _mm_storeu_si128(out, s);
-        continue;
+        return;
       }
     }
     if ((op == Op::kAdd || op == Op::kSub) && scale &&
         _mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) == 0xFFFF) {
-      continue;
+      return;
     }
     __m128i lo = _mm_unpacklo_epi8(s, zero), hi = _mm_unpackhi_epi8(s, zero);
     if (scale) {
@@ -114,18 +118,128 @@ void BlendRow(uint32_t* dst, const uint32_t* src, int count, const BlendFactors&
     }
     _mm_storeu_si128(out, _mm_or_si128(result, alpha));
   }
+};
+#endif
+
+template <Op op, bool scale, bool forceAlpha>
+void BlendRow(uint32_t* dst, const uint32_t* src, int count, const BlendFactors& f) {
+  int i = 0;
+#if defined(__SSE2__)
+  const Blend4<op, scale, forceAlpha> blend(f);
+  for (; i + 4 <= count; i += 4) {
+    blend(dst + i, _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
+  }
 #endif
   for (; i < count; ++i) dst[i] = BlendPixel<op, scale, forceAlpha>(dst[i], src[i], f);
+}
+
+#if defined(__SSE2__)
+// Four consecutive samples of a walk, gathered one group after the other.
+struct Gather4 {
+  const uint32_t* base;
+  __m128i pitches, us, vs, stepU, stepV;
+
+  explicit Gather4(const TextureWalk& w)
+      : base(w.base),
+        pitches(_mm_set1_epi32(w.pitch)),
+        us(_mm_add_epi32(_mm_set1_epi32(w.u), Lanes(w.du))),
+        vs(_mm_add_epi32(_mm_set1_epi32(w.v), Lanes(w.dv))),
+        stepU(_mm_set1_epi32(int(4 * uint32_t(w.du)))),
+        stepV(_mm_set1_epi32(int(4 * uint32_t(w.dv)))) {}
+  // (0, step, 2 step, 3 step), wrapping as unsigned.
+  static __m128i Lanes(int32_t step) {
+    const __m128i one = _mm_set1_epi32(step);
+    return _mm_add_epi32(_mm_add_epi32(_mm_slli_si128(one, 4), _mm_slli_si128(one, 8)),
+                         _mm_slli_si128(one, 12));
+  }
+  // Moves the walk w on by `samples` samples.
+  void Skip(const TextureWalk& w, uint32_t samples) {
+    us = _mm_add_epi32(us, _mm_set1_epi32(int(samples * uint32_t(w.du))));
+    vs = _mm_add_epi32(vs, _mm_set1_epi32(int(samples * uint32_t(w.dv))));
+  }
+  // The group's four pixels; then steps to the next group.
+  __m128i Next() {
+    // row * pitch + column per lane; SSE2 multiplies the even lanes, then the odd ones.
+    const __m128i rows = _mm_srli_epi32(vs, 16);
+    const __m128i even = _mm_mul_epu32(rows, pitches);
+    const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(rows, 32), pitches);
+    const __m128i offsets =
+        _mm_unpacklo_epi32(_mm_shuffle_epi32(even, 0x08), _mm_shuffle_epi32(odd, 0x08));
+    const __m128i index = _mm_add_epi32(offsets, _mm_srli_epi32(us, 16));
+    const uint64_t first = uint64_t(_mm_cvtsi128_si64(index));
+    const uint64_t second = uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(index, index)));
+    us = _mm_add_epi32(us, stepU);
+    vs = _mm_add_epi32(vs, stepV);
+    return _mm_setr_epi32(int(base[uint32_t(first)]), int(base[first >> 32]),
+                          int(base[uint32_t(second)]), int(base[second >> 32]));
+  }
+};
+#endif
+
+// A plain copy keeps the source pixels as they are (see CopyRow); every other kernel blends.
+template <Op op, bool scale, bool forceAlpha>
+constexpr bool kPlainCopy = op == Op::kCopy && !scale && !forceAlpha;
+
+// BlendRow fed by a walk, with the same results. A row of four pixels or more ends on a group
+// that overlaps the one before it (in place of the scalar tail, which gives the same values on
+// the opaque framebuffer): that group is blended first, into a copy of the framebuffer pixels it
+// covers, and stored last, so every pixel is still blended once from its old value.
+template <Op op, bool scale, bool forceAlpha>
+void WalkRow(uint32_t* dst, const TextureWalk& w, int count, const BlendFactors& f) {
+  constexpr bool plain = kPlainCopy<op, scale, forceAlpha>;
+#if defined(__SSE2__)
+  if (count >= 4) {
+    const Blend4<op, scale, forceAlpha> blend(f);
+    alignas(16) uint32_t last[4];
+    std::memcpy(last, dst + count - 4, sizeof(last));
+    Gather4 samples(w);
+    Gather4 tail = samples;
+    tail.Skip(w, uint32_t(count - 4));
+    if (plain) {
+      _mm_store_si128(reinterpret_cast<__m128i*>(last), tail.Next());
+    } else {
+      blend(last, tail.Next());
+    }
+    for (int i = 0; i + 4 < count; i += 4) {
+      if (plain) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), samples.Next());
+      } else {
+        blend(dst + i, samples.Next());
+      }
+    }
+    std::memcpy(dst + count - 4, last, sizeof(last));
+    return;
+  }
+#endif
+  // Unsigned arithmetic: the walk may wrap where the caller's coordinates do not matter.
+  uint32_t u = uint32_t(w.u), v = uint32_t(w.v);
+  for (int i = 0; i < count; ++i, u += uint32_t(w.du), v += uint32_t(w.dv)) {
+    const uint32_t s = w.base[(v >> 16) * uint32_t(w.pitch) + (u >> 16)];
+    dst[i] = plain ? s : BlendPixel<op, scale, forceAlpha>(dst[i], s, f);
+  }
 }
 
 void CopyRow(uint32_t* dst, const uint32_t* src, int count, const BlendFactors&) {
   std::memcpy(dst, src, size_t(count) * sizeof(uint32_t));
 }
 
+template <Op op, bool scale, bool forceAlpha>
+void Use(RowBlender& blender) {
+  blender.kernel = kPlainCopy<op, scale, forceAlpha> ? CopyRow : BlendRow<op, scale, forceAlpha>;
+  blender.walk = WalkRow<op, scale, forceAlpha>;
+}
+
 template <Op op>
-RowKernel PickScaled(bool scale, bool forceAlpha) {
-  if (scale) return forceAlpha ? BlendRow<op, true, true> : BlendRow<op, true, false>;
-  return forceAlpha ? BlendRow<op, false, true> : BlendRow<op, false, false>;
+void PickScaled(RowBlender& blender, bool scale, bool forceAlpha) {
+  if (scale && forceAlpha) {
+    Use<op, true, true>(blender);
+  } else if (scale) {
+    Use<op, true, false>(blender);
+  } else if (forceAlpha) {
+    Use<op, false, true>(blender);
+  } else {
+    Use<op, false, false>(blender);
+  }
 }
 
 // ---- Boxes of one colour ------------------------------------------------------------------------
@@ -198,16 +312,16 @@ RowBlender MakeRowBlender(int mode, int param, const std::array<int, 3>& tint, b
     case 0:
     case 1:
       if (opaque && blender.factors.a == 255) {
-        blender.kernel = scale || forceAlpha ? PickScaled<Op::kCopy>(scale, forceAlpha) : CopyRow;
+        PickScaled<Op::kCopy>(blender, scale, forceAlpha);
       } else {
-        blender.kernel = PickScaled<Op::kOver>(scale, forceAlpha);
+        PickScaled<Op::kOver>(blender, scale, forceAlpha);
       }
       break;
     case 2:
-      blender.kernel = PickScaled<Op::kAdd>(scale, false);
+      PickScaled<Op::kAdd>(blender, scale, false);
       break;
     case 3:
-      blender.kernel = PickScaled<Op::kSub>(scale, false);
+      PickScaled<Op::kSub>(blender, scale, false);
       break;
   }
   return blender;

@@ -1,6 +1,7 @@
-// The renderer's row kernels: blend a row of premultiplied source pixels (or one colour) into a row
-// of the framebuffer in one blend mode. A drawing picks its kernel and factors once, from the blend
-// mode, opacity, tint and the picture's kind, and then only calls the kernel per row.
+// The renderer's row kernels: blend a row of premultiplied source pixels (from an array, a walk
+// through a picture, or one colour) into a row of the framebuffer in one blend mode. A drawing
+// picks its kernel and factors once, from the blend mode, opacity, tint and the picture's kind,
+// and then only calls the kernel per row.
 // Internal to the renderer (and its benchmark).
 #pragma once
 
@@ -17,8 +18,23 @@ struct BlendFactors {
 using RowKernel = void (*)(uint32_t* dst, const uint32_t* src, int count,
                            const BlendFactors& factors);
 
+// A straight walk through a picture: sample i of a row is the pixel at column (u + i * du) >> 16
+// and row (v + i * dv) >> 16 from base (16.16 fixed point). The caller keeps every sample of the
+// row inside the picture.
+struct TextureWalk {
+  const uint32_t* base = nullptr;  // the view's top-left pixel
+  int32_t pitch = 0;               // pixels from one picture row to the next
+  int32_t u = 0, v = 0;            // first sample, 16.16 pixels
+  int32_t du = 0, dv = 0;          // step per sample, 16.16 pixels
+};
+
+// Blends the count samples of a walk into dst, exactly as RowKernel blends them from an array.
+using WalkKernel = void (*)(uint32_t* dst, const TextureWalk& walk, int count,
+                            const BlendFactors& factors);
+
 struct RowBlender {
   RowKernel kernel = nullptr;  // null: the drawing leaves the framebuffer unchanged
+  WalkKernel walk = nullptr;   // the same blend fed by a walk through a picture
   BlendFactors factors;
 };
 

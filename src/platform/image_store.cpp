@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 namespace platform {
 
@@ -151,16 +150,24 @@ std::shared_ptr<Picture> ImageStore::Decode(std::span<const uint8_t> bytes) {
   SurfacePtr decoded(h.format == Format::kBmp ? IMG_LoadBMP_RW(rw) : IMG_LoadJPG_RW(rw));
   SDL_RWclose(rw);
   if (!decoded || decoded->w != h.width || decoded->h != h.height) return nullptr;
-  SurfacePtr argb(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-  if (!argb || SDL_LockSurface(argb.get()) != 0) return nullptr;
-  std::vector<uint32_t> straight(size_t(h.width) * size_t(h.height));
-  for (int row = 0; row < h.height; ++row) {
-    std::memcpy(&straight[size_t(row) * size_t(h.width)],
-                static_cast<const uint8_t*>(argb->pixels) + size_t(row) * size_t(argb->pitch),
-                size_t(h.width) * 4);
+  // The pixels go straight into the picture's own buffer as ARGB, converted there in place.
+  const int width = h.width, height = h.height;
+  std::vector<uint32_t> pixels(size_t(width) * size_t(height));
+  SDL_Surface* from = decoded.get();
+  SurfacePtr converted;
+  if (SDL_ISPIXELFORMAT_INDEXED(from->format->format)) {
+    // A palette picture: SDL_ConvertPixels takes no palette, so convert the surface first.
+    converted.reset(SDL_ConvertSurfaceFormat(from, SDL_PIXELFORMAT_ARGB8888, 0));
+    if (!converted) return nullptr;
+    from = converted.get();
   }
-  SDL_UnlockSurface(argb.get());
-  return Picture::FromStraight(h.width, h.height, straight, h.kind);
+  if (SDL_LockSurface(from) != 0) return nullptr;
+  const int result = SDL_ConvertPixels(width, height, from->format->format, from->pixels,
+                                       from->pitch, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                                       width * 4);
+  SDL_UnlockSurface(from);
+  if (result != 0) return nullptr;
+  return Picture::Adopt(width, height, std::move(pixels), h.kind);
 }
 
 int ImageStore::Add(ImageView view) {

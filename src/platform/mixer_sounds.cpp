@@ -71,7 +71,10 @@ int MixerSounds::Load(const std::string& path, int voices) {
     sound.music = Mix_LoadMUS(path.c_str());
     if (sound.music == nullptr) return -1;
   } else {
-    sound.chunk = Mix_LoadWAV(path.c_str());
+    const std::string bytes = ReadWholeFile(path);
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    if (!WavChunksIntact({data, bytes.size()})) return -1;
+    sound.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (sound.chunk == nullptr) return -1;
     if (sound.chunk->alen == 0) {
       Mix_FreeChunk(sound.chunk);

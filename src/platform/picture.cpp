@@ -1,6 +1,9 @@
 // Conversion of straight pixels into the premultiplied form the renderer draws, and the flags that
-// let it take its fast paths (opaque pictures copy, key-colour pictures select).
+// let it take its fast paths (opaque pictures copy, key-colour pictures select, and transparent
+// drawings blend only each row's span of visible pixels).
 #include "platform/picture.h"
+
+#include <algorithm>
 
 namespace platform {
 
@@ -38,27 +41,37 @@ uint32_t Unpremultiply(uint32_t argb) {
 
 std::shared_ptr<Picture> Picture::FromStraight(int width, int height,
                                                std::span<const uint32_t> argb, Transparency kind) {
+  std::vector<uint32_t> straight;
+  if (width > 0 && height > 0) {
+    const size_t count = size_t(width) * size_t(height);
+    straight.reserve(count);
+    straight.assign(argb.begin(), argb.begin() + std::ptrdiff_t(std::min(argb.size(), count)));
+  }
+  return Adopt(width, height, std::move(straight), kind);
+}
+
+std::shared_ptr<Picture> Picture::Adopt(int width, int height, std::vector<uint32_t>&& argb,
+                                        Transparency kind) {
   auto picture = std::make_shared<Picture>();
   if (width <= 0 || height <= 0) return picture;
   const size_t count = size_t(width) * size_t(height);
   picture->width = width;
   picture->height = height;
-  picture->pixels.assign(count, 0);
-  const size_t given = argb.size() < count ? argb.size() : count;
-  for (size_t i = 0; i < given; ++i) {
-    const uint32_t p = argb[i];
-    switch (kind) {
-      case Transparency::kAlpha:
-        picture->pixels[i] = Premultiply(p);
-        break;
-      case Transparency::kKeyColour:
-        picture->pixels[i] = (p & 0xFFFFFFu) == 0 ? 0u : (p | 0xFF000000u);
-        break;
-      case Transparency::kOpaque:
-        picture->pixels[i] = p | 0xFF000000u;
-        break;
-    }
+  picture->pixels = std::move(argb);
+  std::vector<uint32_t>& pixels = picture->pixels;
+  if (pixels.size() > count) pixels.resize(count);
+  switch (kind) {
+    case Transparency::kAlpha:
+      for (uint32_t& p : pixels) p = Premultiply(p);
+      break;
+    case Transparency::kKeyColour:
+      for (uint32_t& p : pixels) p = (p & 0xFFFFFFu) == 0 ? 0u : (p | 0xFF000000u);
+      break;
+    case Transparency::kOpaque:
+      for (uint32_t& p : pixels) p |= 0xFF000000u;
+      break;
   }
+  pixels.resize(count, 0);  // pixels not given stay transparent black
   picture->Analyse();
   return picture;
 }
@@ -72,9 +85,21 @@ void Picture::Analyse() {
       opaque = false;
       if (a != 0) {
         binaryAlpha = false;
-        return;
+        break;
       }
     }
+  }
+  spans.clear();
+  if (width <= 0 || height <= 0 || pixels.size() < size_t(width) * size_t(height)) return;
+  spans.resize(size_t(height));
+  for (int row = 0; row < height; ++row) {
+    const uint32_t* line = pixels.data() + size_t(row) * size_t(width);
+    int first = 0, end = width;
+    if (!opaque) {
+      while (first < width && line[first] == 0) ++first;
+      while (end > first && line[end - 1] == 0) --end;
+    }
+    spans[size_t(row)] = RowSpan{first, end};
   }
 }
 

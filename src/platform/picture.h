@@ -17,6 +17,13 @@ enum class Transparency {
   kOpaque = 2,     // every pixel is drawn (JPEG)
 };
 
+// The columns [first, end) of one picture row that hold every pixel other than 0 (fully
+// transparent); first == end for a row with none.
+struct RowSpan {
+  int first = 0;  // pixels from the left edge
+  int end = 0;    // pixels from the left edge, one past the last visible pixel
+};
+
 // The pixels of one decoded picture, premultiplied ARGB: 0xAARRGGBB with each colour channel
 // already multiplied by alpha / 255. A key-colour picture stores black as fully transparent.
 struct Picture {
@@ -25,12 +32,19 @@ struct Picture {
   std::vector<uint32_t> pixels;  // premultiplied ARGB, row after row, stride = width
   bool opaque = true;            // every alpha is 255
   bool binaryAlpha = true;       // every alpha is 0 or 255
+  // One span per row, so a transparent drawing blends only the visible part of each row (a fully
+  // transparent pixel changes nothing in any blend mode). Empty: every row is drawn whole.
+  std::vector<RowSpan> spans;
 
   // Builds a picture from straight (non-premultiplied) 0xAARRGGBB pixels, width * height of them,
   // read as `kind` says (a key-colour or opaque picture ignores the given alpha).
   static std::shared_ptr<Picture> FromStraight(int width, int height,
                                                std::span<const uint32_t> argb, Transparency kind);
-  // Renews `opaque` and `binaryAlpha` after the pixels were changed.
+  // The same from a vector of straight pixels, converted where it lies (no copy); pixels past
+  // its end are transparent black, pixels past width * height are dropped.
+  static std::shared_ptr<Picture> Adopt(int width, int height, std::vector<uint32_t>&& argb,
+                                        Transparency kind);
+  // Renews `opaque`, `binaryAlpha` and `spans` after the pixels were changed.
   void Analyse();
 };
 

@@ -1,8 +1,8 @@
 // The software renderer's drawing operations. Every drawing reduces to rows: a row of premultiplied
-// source pixels (read straight from the picture, gathered by inverse mapping, or one colour) is
-// blended into a row of the framebuffer by one of a few row kernels chosen once per drawing. The
-// kernels are written for SSE2 (every x86-64 has it), four pixels at a time, with a scalar tail
-// that gives the same results; see blend_kernels.h.
+// source pixels (read straight from the picture, walked through it by inverse mapping, or one
+// colour) is blended into a row of the framebuffer by one of a few row kernels chosen once per
+// drawing. The kernels are written for SSE2 (every x86-64 has it), four pixels at a time, with a
+// scalar tail that gives the same results; see blend_kernels.h.
 #include "platform/renderer.h"
 
 #include <algorithm>
@@ -112,8 +112,26 @@ void Renderer::DrawImage(int x, int y, const ImageView& view, int transparent) {
   const uint32_t* src = view.source->pixels.data() + size_t(view.y + (top - y)) * stride +
                         size_t(view.x + (left - x));
   uint32_t* dst = &pixels_[size_t(top) * kScreenWidth + size_t(left)];
-  for (int64_t row = top; row < bottom; ++row) {
-    blend.kernel(dst, src, count, blend.factors);
+  const std::vector<RowSpan>& spans = view.source->spans;
+  if (transparent == 0 || spans.size() != size_t(view.source->height)) {
+    for (int64_t row = top; row < bottom; ++row) {
+      blend.kernel(dst, src, count, blend.factors);
+      dst += kScreenWidth;
+      src += stride;
+    }
+    return;
+  }
+  // Each row blends only where the drawn columns meet the row's visible pixels: the pixels left
+  // out are fully transparent and would change nothing.
+  const int firstColumn = view.x + int(left - x);  // picture column drawn at screen column left
+  const int endColumn = firstColumn + count;
+  const RowSpan* span = &spans[size_t(view.y + (top - y))];
+  for (int64_t row = top; row < bottom; ++row, ++span) {
+    const int from = std::max(firstColumn, span->first), to = std::min(endColumn, span->end);
+    if (from < to) {
+      const int skip = from - firstColumn;
+      blend.kernel(dst + skip, src + skip, to - from, blend.factors);
+    }
     dst += kScreenWidth;
     src += stride;
   }
@@ -129,42 +147,58 @@ static int64_t FixedStep(double step) {
   return std::llround(step * double(kFixedOne));
 }
 
-// Samples the pixels first..end-1 of a screen row: the first pixel centre maps to (u, v) in view
-// pixels and each further pixel adds (du, dv) in 16.16. The row's ends are trimmed where a sample
-// would leave the view; the samples in between lie between the ends, so no read leaves it.
-static void SampleRow(uint32_t* row, int first, int end, double u, double v, int64_t du, int64_t dv,
-                      const ImageView& view, const RowBlender& blend) {
-  if (first >= end || !(std::fabs(u) < 1e9) || !(std::fabs(v) < 1e9)) return;
-  const int64_t width = int64_t(view.width) << 16, height = int64_t(view.height) << 16;
-  // Truncation instead of floor only moves a sample that is about to be trimmed anyway.
-  const int64_t fu = int64_t(u * double(kFixedOne)) - (u < 0.0);
-  const int64_t fv = int64_t(v * double(kFixedOne)) - (v < 0.0);
-  auto inside = [&](int i) {
-    const int64_t a = fu + i * du, b = fv + i * dv;
-    return a >= 0 && a < width && b >= 0 && b < height;
-  };
-  int start = 0, count = end - first;
-  while (start < count && !inside(start)) ++start;
-  while (count > start && !inside(count - 1)) --count;
-  if (start >= count) return;
-  alignas(16) uint32_t samples[kScreenWidth];
-  const size_t stride = size_t(view.source->width);
-  const uint32_t* base = view.source->pixels.data() + size_t(view.y) * stride + size_t(view.x);
-  // Every sample now lies inside the view, so the walk fits 32 bits: coordinates below 2^28, and
-  // a step below that too whenever there are two samples or more.
-  const int n = count - start;
-  int32_t a = int32_t(fu + start * du), b = int32_t(fv + start * dv);
-  const int32_t stepU = n > 1 ? int32_t(du) : 0, stepV = n > 1 ? int32_t(dv) : 0;
-  if (stepV == 0) {
-    const uint32_t* line = base + size_t(b >> 16) * stride;
-    for (int i = 0; i < n; ++i, a += stepU) samples[i] = line[a >> 16];
-  } else {
-    const int32_t pitch = int32_t(stride);
-    for (int i = 0; i < n; ++i, a += stepU, b += stepV)
-      samples[i] = base[(b >> 16) * pitch + (a >> 16)];
+namespace {
+
+// Samples screen rows of one drawing by inverse mapping into its view and blends them in.
+class RowSampler {
+ public:
+  // (du, dv): view pixels per screen pixel along a row, 16.16 fixed point.
+  RowSampler(const ImageView& view, const RowBlender& blend, int64_t du, int64_t dv)
+      : width_(uint64_t(view.width) << 16),
+        height_(uint64_t(view.height) << 16),
+        du_(du),
+        dv_(dv),
+        kernel_(blend.walk),
+        factors_(blend.factors) {
+    walk_.pitch = int32_t(view.source->width);
+    walk_.base = view.source->pixels.data() + size_t(view.y) * size_t(walk_.pitch) + size_t(view.x);
   }
-  blend.kernel(row + first + start, samples, n, blend.factors);
-}
+
+  // Samples the pixels first..end-1 of a screen row: the first pixel centre maps to (u, v) in
+  // view pixels and each further pixel adds (du, dv). The row's ends are trimmed where a sample
+  // would leave the view; the samples in between lie between the ends, so no read leaves it.
+  void Row(uint32_t* row, int first, int end, double u, double v) {
+    if (first >= end || !(std::fabs(u) < 1e9) || !(std::fabs(v) < 1e9)) return;
+    // Truncation instead of floor only moves a sample that is about to be trimmed anyway.
+    const int64_t fu = int64_t(u * double(kFixedOne)) - (u < 0.0);
+    const int64_t fv = int64_t(v * double(kFixedOne)) - (v < 0.0);
+    // Inside the view: 0 <= coordinate < size, as one unsigned comparison each.
+    auto inside = [&](int i) {
+      return uint64_t(fu + i * du_) < width_ && uint64_t(fv + i * dv_) < height_;
+    };
+    int start = 0, count = end - first;
+    while (start < count && !inside(start)) ++start;
+    while (count > start && !inside(count - 1)) --count;
+    if (start >= count) return;
+    // Every sample now lies inside the view, so the walk fits 32 bits: coordinates below 2^28,
+    // and a step below that too whenever there are two samples or more.
+    const int n = count - start;
+    walk_.u = int32_t(fu + start * du_);
+    walk_.v = int32_t(fv + start * dv_);
+    walk_.du = n > 1 ? int32_t(du_) : 0;
+    walk_.dv = n > 1 ? int32_t(dv_) : 0;
+    kernel_(row + first + start, walk_, n, factors_);
+  }
+
+ private:
+  uint64_t width_, height_;  // view size, 16.16
+  int64_t du_, dv_;          // 16.16 view pixels per screen pixel
+  WalkKernel kernel_;
+  BlendFactors factors_;
+  TextureWalk walk_;  // base and pitch fixed, the rest set per row
+};
+
+}  // namespace
 
 // The centres xc of a row where 0 <= slope * xc + offset < limit narrow [lo, hi), given
 // reciprocal = 1 / slope, or 0 where the slope is too small to divide by.
@@ -194,7 +228,7 @@ void Renderer::DrawAffine(const double inverse[6], double top, double bottom, co
     endRow = std::min(kScreenHeight, int(std::ceil(bottom)));
   }
   const double uReciprocal = Reciprocal(inverse[0]), vReciprocal = Reciprocal(inverse[3]);
-  const int64_t du = FixedStep(inverse[0]), dv = FixedStep(inverse[3]);
+  RowSampler sampler(view, blend, FixedStep(inverse[0]), FixedStep(inverse[3]));
   for (int row = firstRow; row < endRow; ++row) {
     const double yc = row + 0.5;
     const double uOffset = inverse[1] * yc + inverse[2];
@@ -206,8 +240,8 @@ void Renderer::DrawAffine(const double inverse[6], double top, double bottom, co
     CentreRange(lo, hi, first, end);
     if (first >= end) continue;
     const double xa = first + 0.5;
-    SampleRow(&pixels_[size_t(row) * kScreenWidth], first, end, inverse[0] * xa + uOffset,
-              inverse[3] * xa + vOffset, du, dv, view, blend);
+    sampler.Row(&pixels_[size_t(row) * kScreenWidth], first, end, inverse[0] * xa + uOffset,
+                inverse[3] * xa + vOffset);
   }
 }
 
@@ -249,16 +283,35 @@ void Renderer::DrawImageStretched(int x1, int y1, int x2, int y2, const ImageVie
   alignas(16) uint32_t samples[kScreenWidth];
   const int count = int(right - left);
   const size_t stride = size_t(view.source->width);
+  // With transparency on, a row blends only the run of samples from the first to the last that
+  // falls on the row's visible pixels (columns run one way, so the rest are all transparent).
+  const std::vector<RowSpan>& spans = view.source->spans;
+  const bool trim = transparent != 0 && spans.size() == size_t(view.source->height);
   int sampledRow = -1;  // view row whose samples the buffer holds
+  int from = 0, to = count;  // the samples of that row to blend
   for (int64_t y = top; y < bottom; ++y) {
     const int sourceRow = texel((double(y) + 0.5 - y1) * sy, view.height);
     if (sourceRow != sampledRow) {
       const uint32_t* line =
           view.source->pixels.data() + size_t(view.y + sourceRow) * stride + size_t(view.x);
-      for (int i = 0; i < count; ++i) samples[i] = line[columns[i]];
+      from = 0;
+      to = count;
+      if (trim) {
+        const RowSpan& span = spans[size_t(view.y + sourceRow)];
+        auto visible = [&](int i) {
+          const int column = view.x + columns[i];
+          return column >= span.first && column < span.end;
+        };
+        while (from < to && !visible(from)) ++from;
+        while (to > from && !visible(to - 1)) --to;
+      }
+      for (int i = from; i < to; ++i) samples[i] = line[columns[i]];
       sampledRow = sourceRow;
     }
-    blend.kernel(&pixels_[size_t(y) * kScreenWidth + size_t(left)], samples, count, blend.factors);
+    if (from < to) {
+      blend.kernel(&pixels_[size_t(y) * kScreenWidth + size_t(left + from)], samples + from,
+                   to - from, blend.factors);
+    }
   }
 }
 
@@ -280,7 +333,7 @@ void Renderer::DrawTriangle(const double* screen, const double* texture, const I
   const double vX = ax * f1v + bx * f2v, vY = ay * f1v + by * f2v;
   const double u0 = texture[0] - uX * screen[0] - uY * screen[1];
   const double v0 = texture[1] - vX * screen[0] - vY * screen[1];
-  const int64_t du = FixedStep(uX), dv = FixedStep(vX);
+  RowSampler sampler(view, blend, FixedStep(uX), FixedStep(vX));
 
   // Edges with their upper end first (ties: left end first), so an edge two triangles share is
   // crossed at the same x by both, and the half-open spans meet without gap or overlap.
@@ -311,8 +364,8 @@ void Renderer::DrawTriangle(const double* screen, const double* texture, const I
     CentreRange(std::min(xs[0], xs[1]), std::max(xs[0], xs[1]), first, end);
     if (first >= end) continue;
     const double xa = first + 0.5;
-    SampleRow(&pixels_[size_t(row) * kScreenWidth], first, end, uX * xa + uY * yc + u0,
-              vX * xa + vY * yc + v0, du, dv, view, blend);
+    sampler.Row(&pixels_[size_t(row) * kScreenWidth], first, end, uX * xa + uY * yc + u0,
+                vX * xa + vY * yc + v0);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -82,6 +83,24 @@ bool Mp3FramesIntact(std::span<const uint8_t> bytes) {
     ++frames;
   }
   return frames > 0;
+}
+
+bool WavChunksIntact(std::span<const uint8_t> bytes) {
+  auto word = [&](size_t at) {
+    return uint32_t{bytes[at]} | uint32_t{bytes[at + 1]} << 8 | uint32_t{bytes[at + 2]} << 16 |
+           uint32_t{bytes[at + 3]} << 24;
+  };
+  auto tag = [&](size_t at, const char* name) { return std::memcmp(&bytes[at], name, 4) == 0; };
+  if (bytes.size() < 12 || !tag(0, "RIFF") || !tag(8, "WAVE")) return false;
+  bool format = false, data = false;
+  for (size_t at = 12; at + 8 <= bytes.size();) {
+    const uint64_t size = word(at + 4);
+    if (at + 8 + size > bytes.size()) return false;
+    format = format || tag(at, "fmt ");
+    data = data || tag(at, "data");
+    at += 8 + size + (size & 1);  // chunks are padded to even sizes
+  }
+  return format && data;
 }
 
 bool IsMp3Path(const std::string& path) {

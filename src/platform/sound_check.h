@@ -14,6 +14,11 @@ namespace platform {
 // no garbage between frames, the last frame complete.
 bool Mp3FramesIntact(std::span<const uint8_t> bytes);
 
+// True when the bytes are a RIFF/WAVE file whose chunks all lie within the file and that holds a
+// "fmt " and a "data" chunk. Checked before the mixer sees the file, which would otherwise allocate
+// whatever size a damaged data chunk claims before finding the file short.
+bool WavChunksIntact(std::span<const uint8_t> bytes);
+
 // True when the path names an MP3 file by its extension (case ignored).
 bool IsMp3Path(const std::string& path);
 

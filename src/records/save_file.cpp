@@ -126,9 +126,15 @@ void ReadSaveFile(const char* path) {
   showFrameRate = savedRecord.showFrameRate;
   brightness = savedRecord.brightness;
   musicTestTrack = 0;
-  actionButton1 = savedRecord.actionButton1;
-  actionButton2 = savedRecord.actionButton2;
-  actionButton3 = savedRecord.actionButton3;
+  // A button that is no pad button at all (a short or damaged file) would make an idle pad confirm
+  // every menu, or leave one that nothing can press: such an action gets its standard button.
+  const SettingResets standard;
+  auto button = [](int16_t stored, int16_t fallback) {
+    return stored == 16 || stored == 32 || stored == 64 ? stored : fallback;
+  };
+  actionButton1 = button(savedRecord.actionButton1, standard.actionButton1);
+  actionButton2 = button(savedRecord.actionButton2, standard.actionButton2);
+  actionButton3 = button(savedRecord.actionButton3, standard.actionButton3);
   settingResets = SettingResets{};
   settingResets.actionButton1 = actionButton1;
   settingResets.actionButton2 = actionButton2;

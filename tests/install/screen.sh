@@ -32,7 +32,8 @@ find_window() {
   for _ in $(seq 300); do
     window=$(xdotool search --name '^Zandrelle$' 2>/dev/null | head -n1)
     [ -n "$window" ] && break
-    kill -0 "$pid" 2>/dev/null || fail "the game ended before showing a window: $(cat "$work/game.out")"
+    kill -0 "$pid" 2>/dev/null ||
+      fail "the game ended before showing a window: $(cat "$work/game.out")"
     sleep 0.1
   done
   [ -n "$window" ] || fail "no window captioned Zandrelle within 30 s"
@@ -49,9 +50,9 @@ find_window() {
 # act once per press and only after a frame without input).
 tap() {
   xdotool keydown "$1"
-  sleep 0.12
+  sleep 0.2
   xdotool keyup "$1"
-  sleep 0.18
+  sleep 0.25
 }
 
 # Takes a screenshot of the whole display and cuts the game's window out of it into $1.

@@ -98,7 +98,35 @@ TEST(SaveFile, FilesOfAnySizeAreReadSafely) {
     WriteBytes("save.dat", bytes);
     ReadSaveFile();
     EXPECT_EQ(windowMode, c.expectedWindowMode) << c.size << " bytes";
-    EXPECT_EQ(actionButton3, c.size >= 455 ? 16 : 0) << c.size << " bytes: byte by byte";
+    // Byte by byte: a button cut off reads as 0, which no pad can be, so it gets its standard one.
+    EXPECT_EQ(actionButton3, c.size >= 455 ? 16 : 64) << c.size << " bytes";
+  }
+}
+
+TEST(SaveFile, ButtonsThatAreNoPadButtonGetTheirStandardOnes) {
+  TempDir dir("save-buttons");
+  struct Case {
+    int16_t stored[3];
+    int16_t live[3];
+  };
+  const Case cases[] = {{{0, 0, 0}, {16, 32, 64}},
+                        {{-1, 32767, 48}, {16, 32, 64}},
+                        {{64, 64, 16}, {64, 64, 16}},  // real buttons stay, even repeated
+                        {{32, 0, 16}, {32, 32, 16}}};
+  for (const Case& c : cases) {
+    auto bytes = PatternImage();
+    for (int i = 0; i < 3; ++i) {
+      bytes[450 + 2 * i] = static_cast<uint8_t>(c.stored[i] & 0xFF);
+      bytes[451 + 2 * i] = static_cast<uint8_t>((c.stored[i] >> 8) & 0xFF);
+    }
+    WriteBytes("save.dat", bytes);
+    ReadSaveFile();
+    EXPECT_EQ((std::array<int16_t, 3>{actionButton1, actionButton2, actionButton3}),
+              (std::array<int16_t, 3>{c.live[0], c.live[1], c.live[2]}))
+        << c.stored[0] << " " << c.stored[1] << " " << c.stored[2];
+    EXPECT_EQ(settingResets.actionButton1, actionButton1);
+    ASSERT_TRUE(StoreSaveFile(3));
+    EXPECT_EQ(ReadBytes("save.dat"), bytes) << "the stored record keeps what the file held";
   }
 }
 

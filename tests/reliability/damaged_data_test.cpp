@@ -3,7 +3,6 @@
 // status 1, with no crash, no sanitizer report and no huge allocation. Each case runs the headless
 // runner in a folder whose DATA links to the built files, with the damaged file in its place.
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -28,7 +27,7 @@ constexpr long kPeakLimitMiB = 1536;
 
 using Bytes = std::vector<uint8_t>;
 
-enum class Damage { kHalf, kNoise, kEmpty, kHugeBmp, kHugeJpeg, kJustTooWideBmp };
+enum class Damage { kHalf, kNoise, kEmpty, kHugeBmp, kHugeJpeg, kJustTooWideBmp, kHugeWavData };
 
 struct DataCase {
   const char* name;
@@ -48,6 +47,7 @@ const DataCase kCases[] = {
     {"EffectSoundCutToHalf", "cursor12.wav", Damage::kHalf},
     {"EffectSoundOfNoise", "bom35.wav", Damage::kNoise},
     {"EffectSoundEmpty", "logo.wav", Damage::kEmpty},
+    {"EffectSoundClaiming3GB", "cursor05.wav", Damage::kHugeWavData},
     {"MusicCutToHalf", "BGM_Title.mp3", Damage::kHalf},
     {"MusicOfNoise", "BGM_Nameentry.mp3", Damage::kNoise},
     {"MusicEmpty", "BGM_Gameover.mp3", Damage::kEmpty},
@@ -65,18 +65,32 @@ void Put32(Bytes& b, size_t at, uint32_t v) {
 Bytes Damaged(Bytes bytes, Damage damage) {
   switch (damage) {
     // One byte past the half, so that a file of equal frames is not cut on a frame's edge.
-    case Damage::kHalf: bytes.resize(bytes.size() / 2 + 1); break;
+    case Damage::kHalf:
+      bytes.resize(bytes.size() / 2 + 1);
+      break;
     case Damage::kNoise: {
       std::mt19937 noise(1234);
       for (auto& b : bytes) b = uint8_t(noise());
       break;
     }
-    case Damage::kEmpty: bytes.clear(); break;
+    case Damage::kEmpty:
+      bytes.clear();
+      break;
     case Damage::kHugeBmp:  // width and height of the info header
       Put32(bytes, 18, 60000);
       Put32(bytes, 22, 60000);
       break;
-    case Damage::kJustTooWideBmp: Put32(bytes, 18, 4097); break;
+    case Damage::kJustTooWideBmp:
+      Put32(bytes, 18, 4097);
+      break;
+    case Damage::kHugeWavData:  // the size of the data chunk
+      for (size_t i = 12; i + 8 <= bytes.size(); ++i) {
+        if (bytes[i] == 'd' && bytes[i + 1] == 'a' && bytes[i + 2] == 't' && bytes[i + 3] == 'a') {
+          Put32(bytes, i + 4, 0xC9C9C9C9);
+          break;
+        }
+      }
+      break;
     case Damage::kHugeJpeg:  // the frame header's height and width
       for (size_t i = 2; i + 9 < bytes.size(); ++i) {
         if (bytes[i] == 0xFF && (bytes[i + 1] == 0xC0 || bytes[i + 1] == 0xC2)) {
@@ -99,8 +113,9 @@ struct StartUp {
 // The runner for a few frames in `dir`, with a guard against a hang.
 StartUp RunStartUp(const fs::path& dir) {
   const fs::path err = dir / "stderr.txt";
-  const std::string command = "cd '" + dir.string() + "' && timeout 300 '" ZANDRELLE_HEADLESS
-                              "' --frames 5 >/dev/null 2>'" + err.string() + "'";
+  const std::string command =
+      "cd '" + dir.string() +
+      "' && timeout 300 '" ZANDRELLE_HEADLESS "' --frames 5 >/dev/null 2>'" + err.string() + "'";
   StartUp result;
   const int status = std::system(command.c_str());
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -121,7 +136,8 @@ class DamagedDataTest : public testing::TestWithParam<DataCase> {
 
 TEST_P(DamagedDataTest, StartUpEndsWithTheOneMessage) {
   const DataCase& c = GetParam();
-  const fs::path dir = fs::temp_directory_path() / (std::string("zandrelle-damaged-data-") + c.name);
+  const fs::path dir =
+      fs::temp_directory_path() / (std::string("zandrelle-damaged-data-") + c.name);
   fs::remove_all(dir);
   fs::create_directories(dir / "DATA");
   for (const auto& entry : fs::directory_iterator(BuiltDataDir())) {
@@ -143,6 +159,8 @@ TEST_P(DamagedDataTest, StartUpEndsWithTheOneMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DamagedDataTest, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<DataCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<DataCase>& info) {
+                           return info.param.name;
+                         });
 
 }  // namespace

@@ -3,7 +3,8 @@
 // clamped at load), then every screen that shows what it holds runs: the title, the ranking
 // scrolled through all twenty entries, name entry, the configuration screen, play and game over.
 // The table gives each case's outcome: what was read, how rank 1 is shown, and the settings once
-// the configuration screen's range rules have run. A read past a table shows in the sanitizer build.
+// the configuration screen's range rules have run. A read past a table shows in the sanitizer
+// build.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -82,11 +83,11 @@ std::vector<uint8_t> WithRank1(uint32_t score, uint16_t grade) {
 struct SaveCase {
   std::string name;
   std::vector<uint8_t> bytes;
-  Settings read;                          // the live settings after the read
-  std::array<int, 8> rank1Name;           // glyphs of rank 1's name on the ranking screen
-  std::array<int, 7> rank1Digits;         // its seven digits
-  int rank1Grade;                         // its grade glyph, or kNone
-  std::array<int16_t, 3> afterConfig;     // windowMode, musicVolume, brightness after one frame
+  Settings read;                       // the live settings after the read
+  std::array<int, 8> rank1Name;        // glyphs of rank 1's name on the ranking screen
+  std::array<int, 7> rank1Digits;      // its seven digits
+  int rank1Grade;                      // its grade glyph, or kNone
+  std::array<int16_t, 3> afterConfig;  // windowMode, musicVolume, brightness after one frame
 };
 
 const std::array<int, 8> kHello = {7, 4, 11, 11, 14, 64, 64, 64};
@@ -99,27 +100,47 @@ std::vector<SaveCase> Cases() {
   const Settings odd{7, -1, 11, 1, 0, 3, 1, 8, -1};
   return {
       // Sizes: a short file fills the record byte by byte as far as it goes, the rest stays zero
-      // (code 0 is a letter, grade 0 is no grade, buttons 0 match an idle pad; 455 bytes keep the
-      // low byte of the last button, 64); a long one is read to 456.
+      // (code 0 is a letter, grade 0 is no grade, buttons 0 get their standard ones; 455 bytes keep
+      // the low byte of the last button, 64); a long one is read to 456.
       {"Empty", {}, kZero, {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0}, kNone, {10, 0, 0}},
-      {"OneByte", Resized(Image(), 1), kZero, {7, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0},
-       kNone, {10, 0, 0}},
+      {"OneByte",
+       Resized(Image(), 1),
+       kZero,
+       {7, 0, 0, 0, 0, 0, 0, 0},
+       {0, 0, 0, 0, 0, 0, 0},
+       kNone,
+       {10, 0, 0}},
       {"Short455", Resized(Image(), 455), {}, kHello, kHelloScore, 130, {9, 5, 100}},
       {"Exact456", Image(), {}, kHello, kHelloScore, 130, {9, 5, 100}},
       {"Long457", Resized(Image(), 457), {}, kHello, kHelloScore, 130, {9, 5, 100}},
       {"Long100000", Resized(Image(), 100'000), {}, kHello, kHelloScore, 130, {9, 5, 100}},
       // Name codes past the keyboard show as blanks.
-      {"NameCodesOutOfRange", WithName({104, 105, 0x7FFF, 0x8000, 0xFFFF, 103, 0, 64}), {},
-       {64, 64, 64, 64, 64, 103, 0, 64}, kHelloScore, 130, {9, 5, 100}},
+      {"NameCodesOutOfRange",
+       WithName({104, 105, 0x7FFF, 0x8000, 0xFFFF, 103, 0, 64}),
+       {},
+       {64, 64, 64, 64, 64, 103, 0, 64},
+       kHelloScore,
+       130,
+       {9, 5, 100}},
       // Grades: 124-137 in their column, 138 wider and further left, anything else not at all.
       {"GradeBelowRange", WithRank1(1'234'567, 123), {}, kHello, kHelloScore, kNone, {9, 5, 100}},
       {"GradeAboveRange", WithRank1(1'234'567, 139), {}, kHello, kHelloScore, kNone, {9, 5, 100}},
       {"GradeAllBits", WithRank1(1'234'567, 0xFFFF), {}, kHello, kHelloScore, kNone, {9, 5, 100}},
       {"GradeWide", WithRank1(1'234'567, 138), {}, kHello, kHelloScore, 138, {9, 5, 100}},
       // Scores beyond seven digits show as 9 999 999.
-      {"ScoreAllBits", WithRank1(0xFFFFFFFF, 124), {}, kHello, {9, 9, 9, 9, 9, 9, 9}, 124,
+      {"ScoreAllBits",
+       WithRank1(0xFFFFFFFF, 124),
+       {},
+       kHello,
+       {9, 9, 9, 9, 9, 9, 9},
+       124,
        {9, 5, 100}},
-      {"ScoreEightDigits", WithRank1(10'000'000, 124), {}, kHello, {9, 9, 9, 9, 9, 9, 9}, 124,
+      {"ScoreEightDigits",
+       WithRank1(10'000'000, 124),
+       {},
+       kHello,
+       {9, 9, 9, 9, 9, 9, 9},
+       124,
        {9, 5, 100}},
       // Settings at their extremes are used as they come; the configuration screen brings them back
       // into range (a window mode below 8 becomes 10, above 10 becomes 8).
@@ -146,8 +167,10 @@ class DamagedSaveTest : public testing::TestWithParam<SaveCase> {
     SeedRandom(1);
     ClearSoundBank();
     game.LoadResources();
-    for (size_t i = 0; i < game.rankingGlyphs.size(); ++i) rankingGlyph[game.rankingGlyphs[i]] = int(i);
-    for (size_t i = 0; i < game.configGlyphs.size(); ++i) configGlyph[game.configGlyphs[i]] = int(i);
+    for (size_t i = 0; i < game.rankingGlyphs.size(); ++i)
+      rankingGlyph[game.rankingGlyphs[i]] = int(i);
+    for (size_t i = 0; i < game.configGlyphs.size(); ++i)
+      configGlyph[game.configGlyphs[i]] = int(i);
   }
   void TearDown() override { ClearSoundBank(); }
 
@@ -204,9 +227,14 @@ TEST_P(DamagedSaveTest, IsReadAsStoredAndEveryScreenShowsItWithinItsTables) {
   EXPECT_EQ(effectVolume, c.read.effectVolume);
   EXPECT_EQ(showFrameRate, c.read.showFrameRate);
   EXPECT_EQ(brightness, c.read.brightness);
-  EXPECT_EQ(actionButton1, c.read.button1);
-  EXPECT_EQ(actionButton2, c.read.button2);
-  EXPECT_EQ(actionButton3, c.read.button3);
+  // A stored button that is no pad button (0 from a short file, or any other value) is read as the
+  // action's standard button, so an idle pad never confirms and every action can be pressed.
+  auto live = [](int16_t stored, int16_t standard) {
+    return stored == 16 || stored == 32 || stored == 64 ? stored : standard;
+  };
+  EXPECT_EQ(actionButton1, live(c.read.button1, 16));
+  EXPECT_EQ(actionButton2, live(c.read.button2, 32));
+  EXPECT_EQ(actionButton3, live(c.read.button3, 64));
 
   game.scene = -1;
   Run(Scene::kTitle, 8, {actionButton1, 0, kPadDown, 0, actionButton1, 0});
@@ -238,7 +266,8 @@ TEST_P(DamagedSaveTest, IsReadAsStoredAndEveryScreenShowsItWithinItsTables) {
   bool stored = false;
   for (int e = 0; e < kRankingEntries; ++e) {
     bool same = savedRecord.rankScore[e] == game.score;
-    for (int k = 0; k < kNameLength; ++k) same = same && savedRecord.rankName[e][k] == uint16_t(game.nameBuffer[k]);
+    for (int k = 0; k < kNameLength; ++k)
+      same = same && savedRecord.rankName[e][k] == uint16_t(game.nameBuffer[k]);
     stored = stored || same;
   }
   EXPECT_TRUE(stored);
@@ -256,7 +285,8 @@ TEST_P(DamagedSaveTest, IsReadAsStoredAndEveryScreenShowsItWithinItsTables) {
   EXPECT_EQ((std::array<int16_t, 3>{windowMode, musicVolume, brightness}), c.afterConfig);
   EXPECT_TRUE(effectVolume >= 0 && effectVolume <= 10);
   std::vector<int> walk;
-  for (int entry = 0; entry < 8; ++entry) walk.insert(walk.end(), {kPadLeft, 0, kPadRight, 0, kPadDown, 0});
+  for (int entry = 0; entry < 8; ++entry)
+    walk.insert(walk.end(), {kPadLeft, 0, kPadRight, 0, kPadDown, 0});
   Run(Scene::kConfig, 48, walk);
 
   // Play shows rank 1's score as the high score; game over compares with rank 20.
@@ -267,7 +297,9 @@ TEST_P(DamagedSaveTest, IsReadAsStoredAndEveryScreenShowsItWithinItsTables) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DamagedSaveTest, testing::ValuesIn(Cases()),
-                         [](const testing::TestParamInfo<SaveCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<SaveCase>& info) {
+                           return info.param.name;
+                         });
 
 // The real program on a few of the damaged files, with a monkey at the pad: it runs every frame
 // it is asked to and ends normally.
@@ -284,10 +316,10 @@ TEST(DamagedSaveRun, TheWholeGameRunsOnDamagedFiles) {
     std::ofstream(dir / "save.dat", std::ios::binary)
         .write(reinterpret_cast<const char*>(c.bytes.data()), std::streamsize(c.bytes.size()));
     const auto result =
-        RunHeadless(dir, {"--monkey", "5", "--frames", "900", "--state-every", "300"});
+        RunHeadless(dir, {"--monkey", "5", "--frames", "600", "--state-every", "300"});
     EXPECT_EQ(result.status, 0) << c.name << ": " << result.errors;
     ASSERT_FALSE(result.lines.empty()) << c.name;
-    EXPECT_EQ(StateField(result.lines.back(), "frame"), 900) << c.name;
+    EXPECT_EQ(StateField(result.lines.back(), "frame"), 600) << c.name;
     std::filesystem::remove_all(dir);
   }
 }

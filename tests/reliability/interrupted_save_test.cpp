@@ -4,7 +4,6 @@
 // in memory. Each case runs the saving in a child process (killed, or without the rights to write)
 // and looks at the folder afterwards.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -124,7 +123,7 @@ TEST(InterruptedSave, FailedRenameAfterWritingKeepsThePreviousFile) {
   const int status = InChild([] {
     if (!DropToNobody()) return 10;
     savedRecord = RecordOf(2000);
-    if (StoreSaveFile(3)) return 11;           // the failure is reported
+    if (StoreSaveFile(3)) return 11;            // the failure is reported
     if (fs::exists("save.dat.tmp")) return 12;  // and the half-done save cleared away
     return 0;
   });
@@ -180,7 +179,8 @@ TEST(InterruptedSave, UnwritableFolderLeavesTheGameRunningWithItsRanking) {
     for (const auto& call : draws) {
       if (call.args.at(1) != 122) continue;  // rank 1's row
       for (int k = 0; k < 4; ++k) {
-        if (call.args.at(0) == 88 + 26 * k && call.handle == game->rankingGlyphs[name[k]]) letters++;
+        if (call.args.at(0) == 88 + 26 * k && call.handle == game->rankingGlyphs[name[k]])
+          letters++;
       }
     }
     return letters == 4 ? 0 : 14;

@@ -168,7 +168,16 @@ uint32_t Monkey::NextRandom() {
 
 int Monkey::Next() {
   if (heldFrames_ == 0) {
-    pad_ = static_cast<int>(NextRandom() & 0x7F);
+    // The menus act on one key pressed alone after a frame without input, so the monkey rests a
+    // quarter of the time and presses a single key another quarter; the rest are any combination.
+    const uint32_t choice = NextRandom() % 4;
+    if (choice == 0) {
+      pad_ = 0;
+    } else if (choice == 1) {
+      pad_ = 1 << (NextRandom() % 7);
+    } else {
+      pad_ = static_cast<int>(NextRandom() & 0x7F);
+    }
     heldFrames_ = 1 + static_cast<int>(NextRandom() % 30);
   }
   --heldFrames_;

@@ -31,7 +31,8 @@ Rgba Opaque(float r, float g, float b) { return {r / 255, g / 255, b / 255, 1}; 
 
 Rgba Mix(Rgba a, Rgba b, float t) {
   t = std::clamp(t, 0.0f, 1.0f);
-  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+          a.a + (b.a - a.a) * t};
 }
 
 Rgba WithAlpha(Rgba c, float alpha) {
@@ -78,22 +79,36 @@ void PaintShape(Rgba& dst, float distance, Rgba fill, float outline) {
 }
 
 // The ship, nose to the right. Wings sweep back from the hull; the hull is a long arrowhead.
-constexpr std::array<Vec, 8> kHull{{{0.88f, 0.50f}, {0.70f, 0.43f}, {0.50f, 0.39f}, {0.30f, 0.39f},
-                                    {0.20f, 0.43f}, {0.20f, 0.57f}, {0.30f, 0.61f}, {0.62f, 0.59f}}};
-constexpr std::array<Vec, 4> kUpperWing{{{0.56f, 0.41f}, {0.32f, 0.20f}, {0.22f, 0.20f}, {0.32f, 0.41f}}};
-constexpr std::array<Vec, 4> kLowerWing{{{0.58f, 0.58f}, {0.34f, 0.81f}, {0.23f, 0.81f}, {0.33f, 0.59f}}};
-constexpr std::array<Vec, 4> kStripe{{{0.80f, 0.505f}, {0.36f, 0.495f}, {0.32f, 0.525f}, {0.70f, 0.53f}}};
+constexpr std::array<Vec, 8> kHull{{{0.88f, 0.50f},
+                                    {0.70f, 0.43f},
+                                    {0.50f, 0.39f},
+                                    {0.30f, 0.39f},
+                                    {0.20f, 0.43f},
+                                    {0.20f, 0.57f},
+                                    {0.30f, 0.61f},
+                                    {0.62f, 0.59f}}};
+constexpr std::array<Vec, 4> kUpperWing{
+    {{0.56f, 0.41f}, {0.32f, 0.20f}, {0.22f, 0.20f}, {0.32f, 0.41f}}};
+constexpr std::array<Vec, 4> kLowerWing{
+    {{0.58f, 0.58f}, {0.34f, 0.81f}, {0.23f, 0.81f}, {0.33f, 0.59f}}};
+constexpr std::array<Vec, 4> kStripe{
+    {{0.80f, 0.505f}, {0.36f, 0.495f}, {0.32f, 0.525f}, {0.70f, 0.53f}}};
 
 // Fixed stars inside the disc: position and radius.
 struct Star {
   Vec at;
   float radius;
 };
-constexpr std::array<Star, 11> kStars{{{{0.22f, 0.30f}, 0.010f}, {{0.70f, 0.20f}, 0.013f},
-                                       {{0.80f, 0.34f}, 0.008f}, {{0.42f, 0.16f}, 0.009f},
-                                       {{0.15f, 0.62f}, 0.009f}, {{0.60f, 0.76f}, 0.011f},
-                                       {{0.45f, 0.86f}, 0.008f}, {{0.86f, 0.62f}, 0.010f},
-                                       {{0.30f, 0.88f}, 0.007f}, {{0.55f, 0.28f}, 0.007f},
+constexpr std::array<Star, 11> kStars{{{{0.22f, 0.30f}, 0.010f},
+                                       {{0.70f, 0.20f}, 0.013f},
+                                       {{0.80f, 0.34f}, 0.008f},
+                                       {{0.42f, 0.16f}, 0.009f},
+                                       {{0.15f, 0.62f}, 0.009f},
+                                       {{0.60f, 0.76f}, 0.011f},
+                                       {{0.45f, 0.86f}, 0.008f},
+                                       {{0.86f, 0.62f}, 0.010f},
+                                       {{0.30f, 0.88f}, 0.007f},
+                                       {{0.55f, 0.28f}, 0.007f},
                                        {{0.12f, 0.45f}, 0.006f}}};
 
 // The colour of one sample; pixel is the size of one icon pixel in icon units. The smallest icons
@@ -138,13 +153,15 @@ Rgba ShadeSample(Vec p, float pixel) {
 
   // Wings, darker than the hull and lit from the upper left.
   const Rgba wingLight = Opaque(92, 140, 230), wingDark = Opaque(30, 56, 130);
-  PaintShape(c, PolygonDistance(kUpperWing, p), Mix(wingLight, wingDark, (p.x - 0.2f) / 0.4f), outline);
-  PaintShape(c, PolygonDistance(kLowerWing, p), Mix(wingLight, wingDark, (p.y - 0.55f) / 0.25f + 0.3f),
+  PaintShape(c, PolygonDistance(kUpperWing, p), Mix(wingLight, wingDark, (p.x - 0.2f) / 0.4f),
              outline);
+  PaintShape(c, PolygonDistance(kLowerWing, p),
+             Mix(wingLight, wingDark, (p.y - 0.55f) / 0.25f + 0.3f), outline);
 
   // Hull: near white on top, steel blue underneath.
   const float hull = PolygonDistance(kHull, p);
-  PaintShape(c, hull, Mix(Opaque(236, 244, 255), Opaque(70, 104, 176), (p.y - 0.40f) / 0.20f), outline);
+  PaintShape(c, hull, Mix(Opaque(236, 244, 255), Opaque(70, 104, 176), (p.y - 0.40f) / 0.20f),
+             outline);
   if (hull <= 0) {
     // A cyan stripe along the flank, and a glint on the upper edge of the nose.
     if (PolygonDistance(kStripe, p) <= 0) Over(c, Opaque(50, 200, 240));
