@@ -32,6 +32,15 @@ struct BmpInfo {
   int width = 0, height = 0, bits = 0;
   uint32_t alphaMask = 0;
   int seeThrough = 0, visible = 0;  // pixels with alpha below 255 and with alpha above 0
+  std::vector<uint8_t> alpha;        // row by row from the top
+  // Pixels with alpha above 0 inside a rectangle.
+  int VisibleIn(int x, int y, int w, int h) const {
+    int count = 0;
+    for (int row = y; row < y + h && row < height; ++row) {
+      for (int col = x; col < x + w && col < width; ++col) count += alpha[size_t(row) * width + col] > 0;
+    }
+    return count;
+  }
 };
 
 // Reads a 32-bit BITMAPV4/V5 file as the generator writes it; fails the test on anything else.
@@ -55,6 +64,15 @@ BmpInfo ReadBmp(const fs::path& p) {
   for (size_t i = offset + 3; i < need; i += 4) {
     if (b[i] < 255) ++info.seeThrough;
     if (b[i] > 0) ++info.visible;
+  }
+  const bool bottomUp = static_cast<int32_t>(Le32(b, 22)) > 0;
+  info.alpha.resize(static_cast<size_t>(info.width) * info.height);
+  for (int row = 0; row < info.height; ++row) {
+    const int fileRow = bottomUp ? info.height - 1 - row : row;
+    for (int col = 0; col < info.width; ++col) {
+      info.alpha[size_t(row) * info.width + col] =
+          b[offset + (static_cast<size_t>(fileRow) * info.width + col) * 4 + 3];
+    }
   }
   return info;
 }
@@ -151,6 +169,8 @@ TEST(Pictures, EveryBmpHasItsSizeAlphaAndCuts) {
     for (const Rect& r : e.cuts) {
       EXPECT_LE(r.x + r.w, info.width) << "cut at " << r.x << "," << r.y;
       EXPECT_LE(r.y + r.h, info.height) << "cut at " << r.x << "," << r.y;
+      // A cut the game draws must show something (the gauge segment once sat 20 pixels too high).
+      EXPECT_GT(info.VisibleIn(r.x, r.y, r.w, r.h), 0) << "empty cut at " << r.x << "," << r.y;
     }
   }
 }

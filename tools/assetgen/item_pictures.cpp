@@ -96,14 +96,15 @@ Canvas ItemsSheet() {
   DrawTextSized(c, "HYPER", 100, 20, 80, 20, 14, hyper, Align::kLeft);
   DrawTextSized(c, "FPS", 180, 0, 60, 20, 14, hud, Align::kLeft);
   DrawTextSized(c, "LEVEL", 60, 60, 100, 20, 14, hud, Align::kLeft);
-  // Gauge segment: a bar 3 pixels wide, light so that the tints read.
+  // Gauge segment, the 4 x 20 cell at (180, 20): a bar 3 pixels wide, light so that the tints read.
+  constexpr int kSegmentTop = 20;
   for (int y = 1; y < 19; ++y) {
     const float t = (y - 1) / 17.0f;
     const Rgb col = Mix(Hex(0xE8FFFF), Hex(0x40A0FF), t);
-    c.FillRect(180, y, 183, y + 1, col);
+    c.FillRect(180, kSegmentTop + y, 183, kSegmentTop + y + 1, col);
   }
-  c.FillRect(180, 0, 183, 1, Hex(0x102040), 0.8f);
-  c.FillRect(180, 19, 183, 20, Hex(0x102040), 0.8f);
+  c.FillRect(180, kSegmentTop, 183, kSegmentTop + 1, Hex(0x102040), 0.8f);
+  c.FillRect(180, kSegmentTop + 19, 183, kSegmentTop + 20, Hex(0x102040), 0.8f);
   // Digits, 14 pixels wide within their 20 x 20 cells (they are drawn 17 apart).
   TextStyle digits = HudStyle();
   digits.top = Hex(0xFFFFFF);
