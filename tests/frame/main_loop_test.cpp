@@ -129,4 +129,39 @@ TEST_F(MainLoopTest, MeasuredFpsIsFirstValidAtFrame59) {
   EXPECT_NEAR(seen[59], 1000.0 / (59 * 16 / 60.0), 0.01);
 }
 
+TEST_F(MainLoopTest, PlaceholderScreensWriteTheirTextAndLeaveOnTheirButtons) {
+  struct Case {
+    void (GameFrame::*body)();
+    const char* first;
+    const char* second;
+    int pad;
+    int32_t to;
+  };
+  actionButton1 = 16;
+  actionButton2 = 32;
+  actionButton3 = 64;
+  const Case cases[] = {
+      {&GameFrame::PlayScene, "push X to GAMEOVER", "push C to GAMECLEAR", 32, 5},
+      {&GameFrame::PlayScene, "push X to GAMEOVER", "push C to GAMECLEAR", 64, 6},
+      {&GameFrame::RankingScene, "This screen is RANKING.", "Push Z Key to TITLE.", 16, 1},
+      {&GameFrame::NameEntryScene, "This screen is NAME ENTRY.", "Push Z Key to TITLE.", 16, 1},
+      {&GameFrame::ConfigScene, "This screen is CONFIG.", "Push Z Key to TITLE.", 16, 1},
+  };
+  for (const Case& c : cases) {
+    ProbeGame game;
+    game.scene = 9;  // none of the scenes, so every change is a real one
+    session.Clear();
+    session.pad = c.pad;
+    (game.*c.body)();
+    const auto texts = session.Calls("DrawTextWithFont");
+    ASSERT_EQ(texts.size(), 2u) << c.first;
+    EXPECT_EQ(texts[0].text, c.first);
+    EXPECT_EQ(texts[0].args[0], 80);
+    EXPECT_EQ(texts[0].args[1], 20);
+    EXPECT_EQ(texts[1].text, c.second);
+    EXPECT_EQ(texts[1].args[1], 60);
+    EXPECT_EQ(game.scene, c.to) << c.first;
+  }
+}
+
 }  // namespace
