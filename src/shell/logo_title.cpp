@@ -7,6 +7,7 @@
 #include "frame/game_frame.h"
 #include "frame/sound_bank.h"
 #include "platform/platform.h"
+#include "records/menu_input.h"
 #include "records/save_file.h"
 #include "shell/shell_internal.h"
 #include "shell/shoot_game.h"
@@ -38,12 +39,6 @@ constexpr int32_t kLowestGrade = 124;
 constexpr std::array<uint32_t, 14> kGradeThresholds{20000,  50000,  100000, 200000, 250000,
                                                     350000, 400000, 450000, 500000, 550000,
                                                     600000, 700000, 800000, 900000};
-
-// inputRepeat stops counting here; any value above 1 lets the next input act.
-constexpr int16_t kInputRepeatCap = 30000;
-
-// The menus' pad state: the low 16 bits, compared whole.
-int32_t ReadMenuPad() { return ReadPad(0x1001) & 0xFFFF; }
 
 }  // namespace
 
@@ -86,15 +81,11 @@ void ShootGame::EnterTitle() {
 void ShootGame::TitleScene() {
   PlayMusic(shell::kTitleMusic);
   DrawImage(0, 0, backgrounds[shell::kTitlePicture], 0);
-  if ((frameCounter & 3) == 0) {
-    SetBlend(1, 64);
-    FillBox(0, 0, 640, 480, MakeColor(0, 0, 0), 1);
-    SetBlend(0, 0);
-  }
+  DarkenMenuBackground();
   DrawImage(0, 50, titleImage, 1);
   DrawImage(0, 456, underImage, 1);
 
-  const int32_t pad = ReadMenuPad();
+  const uint16_t pad = ReadMenuPad();
   const bool mayAct = inputRepeat > 1;  // a frame without any input came just before
   switch (titleMenuState) {
     case kStatePrompt:
@@ -163,9 +154,7 @@ void ShootGame::TitleScene() {
   }
 
   BackgroundCrossfade(5);
-  if (pad != 0) inputRepeat = 0;
-  // Held at its top, so a long idle spell on the title never wraps it into "input just seen".
-  if (inputRepeat < kInputRepeatCap) inputRepeat += 1;
+  CountMenuInput(*this, pad);
 }
 
 void ShootGame::EnterNameEntry() {
