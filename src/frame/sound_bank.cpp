@@ -52,12 +52,14 @@ void PlayMusic(int16_t index) {
   StartSound(handle, kPlayLoop, 1);
 }
 
-int16_t CurrentMusicIndex() {
+int16_t SoundIndexOf(int32_t handle) {
   for (size_t i = 0; i < soundHandles.size(); ++i) {
-    if (soundHandles[i] == currentMusic) return static_cast<int16_t>(i);
+    if (soundHandles[i] == handle) return static_cast<int16_t>(i);
   }
   return -1;
 }
+
+int16_t CurrentMusicIndex() { return SoundIndexOf(currentMusic); }
 
 void ClearSoundBank() {
   soundHandles.clear();

@@ -15,5 +15,7 @@ int32_t RegisterEffect(int32_t handle, int16_t baseVolume);
 void PlayEffect(int16_t index);
 void PlayMusic(int16_t index);
 int16_t CurrentMusicIndex();
+// The index of the first entry whose handle is `handle`, or -1.
+int16_t SoundIndexOf(int32_t handle);
 // Empties the bank (tests start from a clean bank).
 void ClearSoundBank();

@@ -78,7 +78,7 @@ std::string StateJson(const ShootGame& game) {
   json.Int("bgShown", game.bgShown);
   json.Int("bgTarget", game.bgTarget);
   json.Int("bgFadeAlpha", game.bgFadeAlpha);
-  json.Int("music", currentMusic == -1 ? -1 : CurrentMusicIndex());
+  json.Int("music", CurrentMusicIndex());
   json.Float("measuredFps", measuredFps);
   return json.Finish();
 }

@@ -58,12 +58,7 @@ int main(int argc, char** argv) {
   config.pad = [&] { return script.PadAt(frameCounter) | monkeyPad; };
   config.frame = [] { return frameCounter; };
   if (options->soundLogPath) config.soundLogPath = *options->soundLogPath;
-  config.soundIndex = [](int handle) {
-    for (size_t i = 0; i < soundHandles.size(); ++i) {
-      if (soundHandles[i] == handle) return static_cast<int>(i);
-    }
-    return -1;
-  };
+  config.soundIndex = [](int handle) { return static_cast<int>(SoundIndexOf(handle)); };
   platform::UseHeadlessBackend(config);
   SeedRandom(options->seed);
 
