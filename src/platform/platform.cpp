@@ -6,7 +6,11 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <malloc.h>
+#include <sys/mman.h>
 #include <string>
 #include <vector>
 
@@ -18,6 +22,30 @@
 
 namespace platform {
 namespace {
+
+// Start-up decodes every picture through large buffers that live only for one picture (the file's
+// bytes, the decoder's surface). By default the allocator maps each of them afresh and returns it
+// when freed, so every picture pays again for faulting in fresh pages; kept in the heap instead,
+// freed buffers serve the next picture. The heap that start-up fills is also advised to take 2 MB
+// pages where the kernel has them: faulting in ~60 MB 4 KB at a time was most of the start-up.
+void PrepareHeap() {
+  static bool prepared = false;
+  if (prepared) return;
+  prepared = true;
+  constexpr size_t kLargest = 64 << 20;  // above the largest picture or file the game loads
+  mallopt(M_MMAP_THRESHOLD, int(kLargest));
+  mallopt(M_TRIM_THRESHOLD, int(4 * kLargest));
+  // A block the size of what start-up loads is taken from the heap, advised and given back, so
+  // that the pictures are then allocated from it. Nothing is touched, so nothing becomes resident.
+  constexpr size_t kStartUpBytes = 56 << 20;
+  constexpr uintptr_t kHugePage = 2 << 20;
+  void* block = std::malloc(kStartUpBytes);
+  if (block == nullptr) return;
+  const uintptr_t from = (uintptr_t(block) + kHugePage - 1) & ~(kHugePage - 1);
+  const uintptr_t to = (uintptr_t(block) + kStartUpBytes) & ~(kHugePage - 1);
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+  std::free(block);
+}
 
 // Size of the stand-in picture a backend that reads no files hands out: the whole screen, so every
 // cut the game makes from a loaded picture has the size it asked for.
@@ -152,7 +180,10 @@ void SetScreenMode(int width, int height, int /*colourBits*/, int refreshHz) {
   settings.refreshHz = refreshHz;
 }
 
-int PlatformInit() { return ActiveBackend().Init(Shared().settings) == 0 ? 0 : -1; }
+int PlatformInit() {
+  platform::PrepareHeap();
+  return ActiveBackend().Init(Shared().settings) == 0 ? 0 : -1;
+}
 
 int PlatformEnd() {
   ActiveBackend().ReleaseSounds();

@@ -70,7 +70,8 @@ int main(int argc, char** argv) {
     }
     printedLast = false;
     if (options->stateEvery != 0 && done % options->stateEvery == 0) {
-      std::cout << StateJson(*game) << '\n';
+      // Flushed at once, so that a reader of a pipe sees each frame as it is done.
+      std::cout << StateJson(*game) << std::endl;
       printedLast = true;
     }
     if (monkey) monkeyPad = monkey->Next();
