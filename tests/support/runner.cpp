@@ -23,8 +23,11 @@ std::string Quote(const std::string& text) {
 RunnerResult RunHeadless(const std::filesystem::path& workDir, const std::vector<std::string>& args,
                          bool linkData) {
   std::filesystem::create_directories(workDir);
-  if (linkData && !std::filesystem::exists(workDir / "DATA")) {
-    std::filesystem::create_directory_symlink(BuiltDataDir(), workDir / "DATA");
+  if (linkData) {
+    // A link left by an earlier run may point at another build's DATA, or at none any more.
+    const auto link = workDir / "DATA";
+    if (std::filesystem::is_symlink(link)) std::filesystem::remove(link);
+    if (!std::filesystem::exists(link)) std::filesystem::create_directory_symlink(BuiltDataDir(), link);
   }
   const auto errPath = workDir / "stderr.txt";
   std::string command = "cd " + Quote(workDir.string()) + " && " + Quote(ZANDRELLE_HEADLESS);
