@@ -8,7 +8,7 @@
 // frame over every play frame and over the heaviest ones (light-bullet sprays, a formation and a
 // chaser volley out, 20 or more homing shots with their ribbons and a bomb all at once), also as
 // multiples of one copy of the 640 x 480 framebuffer, and what filled the screen.
-// Run it on one core: taskset -c 1 bench_frame [FOLDER_WITH_DATA] [PLAY_FRAMES] [GAMES].
+// Run it on one core: taskset -c 1 bench_frame [FOLDER_WITH_DATA] [PLAY_FRAMES] [GAMES] [narrow].
 #include <time.h>
 #include <unistd.h>
 
@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "effects/effect_manager.h"
+#include "platform/blend_kernels.h"
 #include "frame/game_frame.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
@@ -221,6 +222,9 @@ int main(int argc, char** argv) {
   const std::string folder = argc > 1 ? argv[1] : ZANDRELLE_BINARY_DIR;
   const int frames = argc > 2 ? std::atoi(argv[2]) : 6000;
   const int seeds = argc > 3 ? std::atoi(argv[3]) : 3;
+  // "narrow" as the fourth argument keeps to the four-pixel kernels, for comparison.
+  const bool wide = platform::UseWideKernels(!(argc > 4 && std::string(argv[4]) == "narrow"));
+  std::printf("row kernels: %s pixels at a time\n", wide ? "eight" : "four");
   if (chdir(folder.c_str()) != 0) {
     std::fprintf(stderr, "bench_frame: cannot enter %s\n", folder.c_str());
     return 1;

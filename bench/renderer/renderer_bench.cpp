@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/image_store.h"
+#include "platform/blend_kernels.h"
 #include "platform/renderer.h"
 
 namespace {
@@ -421,22 +422,25 @@ class TableReporter : public benchmark::ConsoleReporter {
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\n%-42s %10s %10s %10s %9s %9s\n", "operation (ns per call)", "ours", "pixman",
-                "SDL", "pixman/us", "SDL/us");
+    std::printf("\n%-42s %10s %10s %10s %10s %9s %9s\n", "operation (ns per call)", "ours",
+                "ours 4 px", "pixman", "SDL", "pixman/us", "SDL/us");
     for (const Operation& op : kOperations) {
       auto& row = results[op.name];
-      const double ours = row["ours"], pix = row["pixman"], sdl = row["sdl"];
-      std::printf("%-42s %10.1f %10.1f %10.1f %9.2f %9.2f\n", op.name, ours, pix, sdl,
-                  ours > 0 ? pix / ours : 0.0, ours > 0 ? sdl / ours : 0.0);
+      const double ours = row["ours"], narrow = row["ours-4px"], pix = row["pixman"],
+                   sdl = row["sdl"];
+      std::printf("%-42s %10.1f %10.1f %10.1f %10.1f %9.2f %9.2f\n", op.name, ours, narrow, pix,
+                  sdl, ours > 0 ? pix / ours : 0.0, ours > 0 ? sdl / ours : 0.0);
     }
   }
 };
 
+// wide: whether our renderer may use its eight-pixel row kernels (it does wherever it can).
 template <typename Canvas>
-void Register(const Operation& op, const char* peer, void (*draw)(Canvas&)) {
+void Register(const Operation& op, const char* peer, void (*draw)(Canvas&), bool wide = true) {
   benchmark::RegisterBenchmark((std::string(op.name) + "/" + peer).c_str(),
-                               [&op, draw](benchmark::State& state) {
+                               [&op, draw, wide](benchmark::State& state) {
                                  static Canvas canvas;
+                                 platform::UseWideKernels(wide);
                                  for (auto _ : state) {
                                    draw(canvas);
                                    benchmark::ClobberMemory();
@@ -451,6 +455,7 @@ void Register(const Operation& op, const char* peer, void (*draw)(Canvas&)) {
 int main(int argc, char** argv) {
   for (const Operation& op : kOperations) {
     Register<Ours>(op, "ours", op.ours);
+    if (platform::UseWideKernels(true)) Register<Ours>(op, "ours-4px", op.ours, false);
     if (op.pixmanHas) Register<Pixman>(op, "pixman", op.pixman);
     if (op.sdlHas) Register<Sdl>(op, "sdl", op.sdl);
   }

@@ -4,6 +4,8 @@
 // transparent source pixel contributes nothing in every mode. The framebuffer stays opaque.
 #include "platform/blend_kernels.h"
 
+#include "platform/blend_kernels_wide.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -23,7 +25,7 @@ inline uint32_t Div255(uint32_t x) {
   return (x + (x >> 8)) >> 8;
 }
 
-enum class Op { kCopy, kOver, kAdd, kSub };
+using Op = BlendOp;
 
 template <Op op, bool scale, bool forceAlpha>
 inline uint32_t BlendPixel(uint32_t d, uint32_t s, const BlendFactors& f) {
@@ -76,9 +78,16 @@ struct Blend4 {
   const __m128i all255 = _mm_set1_epi16(255);
   const __m128i factors;
 
-  explicit Blend4(const BlendFactors& f)
-      : factors(_mm_set_epi16(short(f.a), short(f.r), short(f.g), short(f.b), short(f.a),
-                              short(f.r), short(f.g), short(f.b))) {}
+  // The four factors lie in memory as the four channels of a pixel's lanes (b, g, r, a), so one
+  // 64-bit broadcast sets both pixels' lanes (building them lane by lane went through the stack).
+  explicit Blend4(const BlendFactors& f) : factors(_mm_set1_epi64x(FactorLanes(f))) {}
+
+  static long long FactorLanes(const BlendFactors& f) {
+    static_assert(sizeof(BlendFactors) == sizeof(long long));
+    long long lanes;
+    std::memcpy(&lanes, &f, sizeof lanes);
+    return lanes;
+  }
 
   void operator()(uint32_t* dst, __m128i s) const {
     __m128i* out = reinterpret_cast<__m128i*>(dst);
@@ -121,9 +130,9 @@ struct Blend4 {
 };
 #endif
 
+// Pixels i to count of a row; pixels before i are done.
 template <Op op, bool scale, bool forceAlpha>
-void BlendRow(uint32_t* dst, const uint32_t* src, int count, const BlendFactors& f) {
-  int i = 0;
+void BlendRowFrom(int i, uint32_t* dst, const uint32_t* src, int count, const BlendFactors& f) {
 #if defined(__SSE2__)
   const Blend4<op, scale, forceAlpha> blend(f);
   for (; i + 4 <= count; i += 4) {
@@ -131,6 +140,18 @@ void BlendRow(uint32_t* dst, const uint32_t* src, int count, const BlendFactors&
   }
 #endif
   for (; i < count; ++i) dst[i] = BlendPixel<op, scale, forceAlpha>(dst[i], src[i], f);
+}
+
+template <Op op, bool scale, bool forceAlpha>
+void BlendRow(uint32_t* dst, const uint32_t* src, int count, const BlendFactors& f) {
+  BlendRowFrom<op, scale, forceAlpha>(0, dst, src, count, f);
+}
+
+// Eight pixels at a time, then the rest four at a time.
+template <Op op, bool scale, bool forceAlpha>
+void BlendRowWide(uint32_t* dst, const uint32_t* src, int count, const BlendFactors& f) {
+  BlendRowFrom<op, scale, forceAlpha>(wide::BlendRow<op, scale, forceAlpha>(dst, src, count, f),
+                                      dst, src, count, f);
 }
 
 #if defined(__SSE2__)
@@ -223,9 +244,17 @@ void CopyRow(uint32_t* dst, const uint32_t* src, int count, const BlendFactors&)
   std::memcpy(dst, src, size_t(count) * sizeof(uint32_t));
 }
 
+// Whether the eight-pixel kernels are used: where the processor has them, unless turned off.
+bool useWide = wide::Available();
+
 template <Op op, bool scale, bool forceAlpha>
 void Use(RowBlender& blender) {
-  blender.kernel = kPlainCopy<op, scale, forceAlpha> ? CopyRow : BlendRow<op, scale, forceAlpha>;
+  if (kPlainCopy<op, scale, forceAlpha>) {
+    blender.kernel = CopyRow;
+  } else {
+    blender.kernel =
+        useWide ? BlendRowWide<op, scale, forceAlpha> : BlendRow<op, scale, forceAlpha>;
+  }
   blender.walk = WalkRow<op, scale, forceAlpha>;
 }
 
@@ -246,9 +275,9 @@ void PickScaled(RowBlender& blender, bool scale, bool forceAlpha) {
 
 void FillCopy(uint32_t* dst, int count, const FillColour& c) { std::fill_n(dst, count, c.pixel); }
 
+// Pixels i to count of a row; pixels before i are done.
 template <Op op>
-void FillRow(uint32_t* dst, int count, const FillColour& c) {
-  int i = 0;
+void FillRowFrom(int i, uint32_t* dst, int count, const FillColour& c) {
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
   const __m128i alpha = _mm_set1_epi32(int(kAlphaMask));
@@ -275,6 +304,21 @@ void FillRow(uint32_t* dst, int count, const FillColour& c) {
   for (; i < count; ++i) dst[i] = BlendPixel<op, false, false>(dst[i], c.pixel, identity);
 }
 
+template <Op op>
+void FillRow(uint32_t* dst, int count, const FillColour& c) {
+  FillRowFrom<op>(0, dst, count, c);
+}
+
+template <Op op>
+void FillRowWide(uint32_t* dst, int count, const FillColour& c) {
+  FillRowFrom<op>(wide::FillRow<op>(dst, count, c), dst, count, c);
+}
+
+template <Op op>
+FillKernel PickFill() {
+  return useWide ? FillRowWide<op> : FillRow<op>;
+}
+
 // Colour's RGB multiplied per channel by factors, as an opaque premultiplied pixel.
 uint32_t Scale(uint32_t colour, const BlendFactors& f) {
   return kAlphaMask | Div255(((colour >> 16) & 255) * f.r) << 16 |
@@ -297,6 +341,11 @@ bool IsIdentity(const BlendFactors& f) {
 }
 
 }  // namespace
+
+bool UseWideKernels(bool use) {
+  useWide = use && wide::Available();
+  return useWide;
+}
 
 RowBlender MakeRowBlender(int mode, int param, const std::array<int, 3>& tint, bool ignoreAlpha,
                           bool srcOpaque) {
@@ -342,15 +391,15 @@ FillBlender MakeFillBlender(int mode, int param, const std::array<int, 3>& tint,
       // An opaque colour at opacity param: premultiplied, its alpha is param.
       blender.colour.pixel = (scaled & 0xFFFFFFu) | uint32_t(f.a) << 24;
       blender.colour.inverseAlpha = 255u - f.a;
-      blender.kernel = f.a == 255 ? FillCopy : FillRow<Op::kOver>;
+      blender.kernel = f.a == 255 ? FillCopy : PickFill<Op::kOver>();
       break;
     case 2:
       blender.colour.pixel = scaled & 0xFFFFFFu;
-      blender.kernel = FillRow<Op::kAdd>;
+      blender.kernel = PickFill<Op::kAdd>();
       break;
     case 3:
       blender.colour.pixel = scaled & 0xFFFFFFu;
-      blender.kernel = FillRow<Op::kSub>;
+      blender.kernel = PickFill<Op::kSub>();
       break;
   }
   return blender;

@@ -10,6 +10,9 @@
 
 namespace platform {
 
+// How a source pixel meets the framebuffer: replaces it, over it by its alpha, added, subtracted.
+enum class BlendOp { kCopy, kOver, kAdd, kSub };
+
 // What a source pixel is multiplied by before it meets the destination, per channel 0-255.
 struct BlendFactors {
   uint16_t b = 255, g = 255, r = 255, a = 255;
@@ -50,6 +53,11 @@ struct FillBlender {
   FillKernel kernel = nullptr;  // null: the drawing leaves the framebuffer unchanged
   FillColour colour;
 };
+
+// Turns the eight-pixel kernels on (where the processor has them) or off for the drawings set up
+// from now on; they are on from the start wherever they can be. Returns whether they are on.
+// The results are the same either way: this is for tests and benchmarks.
+bool UseWideKernels(bool use);
 
 // mode 0-3 and param 0-255 as Renderer::SetBlend keeps them; tint per channel 0-255 (r, g, b).
 // ignoreAlpha: the picture is drawn as an opaque rectangle; srcOpaque: every source alpha is 255.

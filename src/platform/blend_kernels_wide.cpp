@@ -1,0 +1,159 @@
+// AVX2 row kernels: the four-pixel SSE2 kernels of blend_kernels.cpp widened to eight pixels. AVX2
+// unpacks and packs within each 128-bit half, so the pixels come back in the order they went in
+// and every lane computes what the SSE2 kernel computes for its pixel.
+// This file is compiled for AVX2 (see CMakeLists.txt): it must use no inline function from a
+// shared header, whose one kept copy could otherwise be this file's AVX2 one.
+#include "platform/blend_kernels_wide.h"
+
+#if defined(__x86_64__) && defined(__AVX2__)
+#include <immintrin.h>
+#define ZANDRELLE_WIDE_KERNELS 1
+#endif
+
+namespace platform::wide {
+
+#if defined(ZANDRELLE_WIDE_KERNELS)
+
+namespace {
+
+constexpr int kAlphaMask = int(0xFF000000u);
+
+// Sixteen 16-bit lanes, each divided by 255 with rounding (lanes hold at most 255 * 255).
+inline __m256i Div255x16(__m256i x) {
+  return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
+}
+// The alpha lane of each of the four pixels in x copied to all four of its lanes.
+inline __m256i SpreadAlpha(__m256i x) {
+  return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(x, 0xFF), 0xFF);
+}
+
+template <BlendOp op, bool scale, bool forceAlpha>
+struct Blend8 {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i alpha = _mm256_set1_epi32(kAlphaMask);
+  const __m256i all255 = _mm256_set1_epi16(255);
+  const __m256i factors;
+
+  // The four factors lie in memory as the four channels of a pixel's lanes (b, g, r, a), so one
+  // 64-bit broadcast sets every pixel's lanes (building them lane by lane went through the stack).
+  explicit Blend8(const BlendFactors& f) : factors(_mm256_set1_epi64x(FactorLanes(f))) {}
+
+  static long long FactorLanes(const BlendFactors& f) {
+    static_assert(sizeof(BlendFactors) == sizeof(long long));
+    long long lanes;
+    __builtin_memcpy(&lanes, &f, sizeof lanes);
+    return lanes;
+  }
+
+  void operator()(uint32_t* dst, __m256i s) const {
+    __m256i* out = reinterpret_cast<__m256i*>(dst);
+    if (forceAlpha) s = _mm256_or_si256(s, alpha);
+    if (op == BlendOp::kOver && !forceAlpha) {
+      const __m256i sourceAlpha = _mm256_and_si256(s, alpha);
+      if (_mm256_testz_si256(sourceAlpha, sourceAlpha)) return;  // all eight transparent
+      if (!scale && _mm256_movemask_epi8(_mm256_cmpeq_epi32(sourceAlpha, alpha)) == -1) {
+        _mm256_storeu_si256(out, s);
+        return;
+      }
+    }
+    if ((op == BlendOp::kAdd || op == BlendOp::kSub) && scale && _mm256_testz_si256(s, s)) return;
+    __m256i lo = _mm256_unpacklo_epi8(s, zero), hi = _mm256_unpackhi_epi8(s, zero);
+    if (scale) {
+      lo = Div255x16(_mm256_mullo_epi16(lo, factors));
+      hi = Div255x16(_mm256_mullo_epi16(hi, factors));
+    }
+    __m256i result;
+    if (op == BlendOp::kCopy) {
+      result = _mm256_packus_epi16(lo, hi);
+    } else if (op == BlendOp::kOver) {
+      const __m256i d = _mm256_loadu_si256(out);
+      const __m256i dlo = _mm256_unpacklo_epi8(d, zero), dhi = _mm256_unpackhi_epi8(d, zero);
+      const __m256i invLo = _mm256_sub_epi16(all255, SpreadAlpha(lo));
+      const __m256i invHi = _mm256_sub_epi16(all255, SpreadAlpha(hi));
+      lo = _mm256_add_epi16(lo, Div255x16(_mm256_mullo_epi16(dlo, invLo)));
+      hi = _mm256_add_epi16(hi, Div255x16(_mm256_mullo_epi16(dhi, invHi)));
+      result = _mm256_packus_epi16(lo, hi);
+    } else {
+      const __m256i d = _mm256_loadu_si256(out);
+      const __m256i source = scale ? _mm256_packus_epi16(lo, hi) : s;
+      result = op == BlendOp::kAdd ? _mm256_adds_epu8(d, source) : _mm256_subs_epu8(d, source);
+    }
+    _mm256_storeu_si256(out, _mm256_or_si256(result, alpha));
+  }
+};
+
+}  // namespace
+
+bool Available() { return __builtin_cpu_supports("avx2"); }
+
+template <BlendOp op, bool scale, bool forceAlpha>
+int BlendRow(uint32_t* dst, const uint32_t* src, int count, const BlendFactors& f) {
+  const Blend8<op, scale, forceAlpha> blend(f);
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    blend(dst + i, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)));
+  }
+  return i;
+}
+
+template <BlendOp op>
+int FillRow(uint32_t* dst, int count, const FillColour& c) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i alpha = _mm256_set1_epi32(kAlphaMask);
+  const __m256i source = _mm256_set1_epi32(int(c.pixel));
+  const __m256i sourceWide = _mm256_unpacklo_epi8(source, zero);
+  const __m256i inverse = _mm256_set1_epi16(short(c.inverseAlpha));
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    __m256i* out = reinterpret_cast<__m256i*>(dst + i);
+    const __m256i d = _mm256_loadu_si256(out);
+    __m256i result;
+    if (op == BlendOp::kOver) {
+      const __m256i lo = _mm256_add_epi16(
+          sourceWide, Div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), inverse)));
+      const __m256i hi = _mm256_add_epi16(
+          sourceWide, Div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), inverse)));
+      result = _mm256_packus_epi16(lo, hi);
+    } else {
+      result = op == BlendOp::kAdd ? _mm256_adds_epu8(d, source) : _mm256_subs_epu8(d, source);
+    }
+    _mm256_storeu_si256(out, _mm256_or_si256(result, alpha));
+  }
+  return i;
+}
+
+#else  // not built for AVX2: nothing is wide, and the four-pixel kernels do every row
+
+bool Available() { return false; }
+
+template <BlendOp op, bool scale, bool forceAlpha>
+int BlendRow(uint32_t*, const uint32_t*, int, const BlendFactors&) {
+  return 0;
+}
+
+template <BlendOp op>
+int FillRow(uint32_t*, int, const FillColour&) {
+  return 0;
+}
+
+#endif
+
+// Every kernel the renderer may pick.
+#define ZANDRELLE_BLEND_ROWS(op)                                                         \
+  template int BlendRow<op, false, false>(uint32_t*, const uint32_t*, int,               \
+                                          const BlendFactors&);                          \
+  template int BlendRow<op, false, true>(uint32_t*, const uint32_t*, int,                \
+                                         const BlendFactors&);                           \
+  template int BlendRow<op, true, false>(uint32_t*, const uint32_t*, int,                \
+                                         const BlendFactors&);                           \
+  template int BlendRow<op, true, true>(uint32_t*, const uint32_t*, int, const BlendFactors&);
+ZANDRELLE_BLEND_ROWS(BlendOp::kCopy)
+ZANDRELLE_BLEND_ROWS(BlendOp::kOver)
+ZANDRELLE_BLEND_ROWS(BlendOp::kAdd)
+ZANDRELLE_BLEND_ROWS(BlendOp::kSub)
+#undef ZANDRELLE_BLEND_ROWS
+template int FillRow<BlendOp::kOver>(uint32_t*, int, const FillColour&);
+template int FillRow<BlendOp::kAdd>(uint32_t*, int, const FillColour&);
+template int FillRow<BlendOp::kSub>(uint32_t*, int, const FillColour&);
+
+}  // namespace platform::wide

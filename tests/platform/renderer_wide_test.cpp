@@ -1,0 +1,75 @@
+// The eight-pixel row kernels against the four-pixel ones: the same drawings, made once with each,
+// must leave exactly the same framebuffer. Sprites of every width from 1 to 40 (so every tail
+// length after the groups of eight and of four occurs) in every blend mode, opaque and translucent,
+// tinted, clipped at the edges, and boxes of one colour in every mode.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/blend_kernels.h"
+#include "platform/picture.h"
+#include "platform/random_source.h"
+#include "platform/renderer.h"
+#include "test_sprites.h"
+
+namespace platform {
+namespace {
+
+struct Look {
+  int mode, param, r, g, b;
+};
+
+constexpr Look kLooks[] = {
+    {0, 0, 255, 255, 255},   {1, 255, 255, 255, 255}, {1, 128, 255, 255, 255},
+    {1, 200, 90, 200, 30},   {2, 255, 255, 255, 255}, {2, 100, 255, 128, 0},
+    {3, 255, 255, 255, 255}, {3, 77, 10, 250, 128},   {0, 0, 128, 64, 255},
+};
+
+// Draws the same 6,000 sprites and 600 boxes into a fresh framebuffer.
+std::vector<uint32_t> Draw(const std::vector<ImageView>& views) {
+  Renderer r;
+  RandomSource random(11);
+  for (int y = 0; y < kScreenHeight; y += 8) {
+    r.FillBox(0, y, kScreenWidth, y + 8, 0x203040u + uint32_t(y) * 0x010203u, 1);
+  }
+  for (int k = 0; k < 6000; ++k) {
+    const ImageView& view = views[size_t(k) % views.size()];
+    const Look& look = kLooks[size_t(k / 7) % std::size(kLooks)];
+    const int x = int(random.Next() % 700) - 40, y = int(random.Next() % 540) - 30;
+    r.SetBlend(look.mode, look.param);
+    r.SetTint(look.r, look.g, look.b);
+    r.DrawImage(x, y, view, k % 4 == 0 ? 0 : 1);
+    if (k % 10 == 0) {
+      const int w = int(random.Next() % 50), h = int(random.Next() % 20) + 1;
+      r.FillBox(x, y, x + w, y + h, random.Next() & 0xFFFFFFu, 1);
+    }
+  }
+  const auto pixels = r.Pixels();
+  return {pixels.begin(), pixels.end()};
+}
+
+TEST(RendererWideTest, EightPixelKernelsDrawWhatFourPixelKernelsDraw) {
+  if (!UseWideKernels(true)) GTEST_SKIP() << "this processor has no eight-pixel kernels";
+  std::vector<ImageView> views;
+  uint32_t seed = 5;
+  for (int width = 1; width <= 40; ++width) {
+    for (Transparency kind : {Transparency::kAlpha, Transparency::kKeyColour}) {
+      const int height = 3 + width % 9;
+      auto picture = Picture::FromStraight(width, height, Sprite(width, height, seed++), kind);
+      views.push_back(ImageView{picture, 0, 0, width, height});
+    }
+  }
+  const std::vector<uint32_t> wide = Draw(views);
+  UseWideKernels(false);
+  const std::vector<uint32_t> narrow = Draw(views);
+  UseWideKernels(true);
+  ASSERT_EQ(wide.size(), narrow.size());
+  for (size_t i = 0; i < wide.size(); ++i) {
+    ASSERT_EQ(wide[i], narrow[i]) << "pixel " << i % kScreenWidth << ", " << i / kScreenWidth;
+  }
+}
+
+}  // namespace
+}  // namespace platform
