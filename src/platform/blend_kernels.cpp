@@ -130,9 +130,9 @@ struct Blend4 {
 };
 #endif
 
-// Pixels i to count of a row; pixels before i are done.
 template <Op op, bool scale, bool forceAlpha>
-void BlendRowFrom(int i, uint32_t* dst, const uint32_t* src, int count, const BlendFactors& f) {
+void BlendRow(uint32_t* dst, const uint32_t* src, int count, const BlendFactors& f) {
+  int i = 0;
 #if defined(__SSE2__)
   const Blend4<op, scale, forceAlpha> blend(f);
   for (; i + 4 <= count; i += 4) {
@@ -140,18 +140,6 @@ void BlendRowFrom(int i, uint32_t* dst, const uint32_t* src, int count, const Bl
   }
 #endif
   for (; i < count; ++i) dst[i] = BlendPixel<op, scale, forceAlpha>(dst[i], src[i], f);
-}
-
-template <Op op, bool scale, bool forceAlpha>
-void BlendRow(uint32_t* dst, const uint32_t* src, int count, const BlendFactors& f) {
-  BlendRowFrom<op, scale, forceAlpha>(0, dst, src, count, f);
-}
-
-// Eight pixels at a time, then the rest four at a time.
-template <Op op, bool scale, bool forceAlpha>
-void BlendRowWide(uint32_t* dst, const uint32_t* src, int count, const BlendFactors& f) {
-  BlendRowFrom<op, scale, forceAlpha>(wide::BlendRow<op, scale, forceAlpha>(dst, src, count, f),
-                                      dst, src, count, f);
 }
 
 #if defined(__SSE2__)
@@ -253,7 +241,7 @@ void Use(RowBlender& blender) {
     blender.kernel = CopyRow;
   } else {
     blender.kernel =
-        useWide ? BlendRowWide<op, scale, forceAlpha> : BlendRow<op, scale, forceAlpha>;
+        useWide ? wide::BlendRow<op, scale, forceAlpha> : BlendRow<op, scale, forceAlpha>;
   }
   blender.walk = WalkRow<op, scale, forceAlpha>;
 }
@@ -275,9 +263,9 @@ void PickScaled(RowBlender& blender, bool scale, bool forceAlpha) {
 
 void FillCopy(uint32_t* dst, int count, const FillColour& c) { std::fill_n(dst, count, c.pixel); }
 
-// Pixels i to count of a row; pixels before i are done.
 template <Op op>
-void FillRowFrom(int i, uint32_t* dst, int count, const FillColour& c) {
+void FillRow(uint32_t* dst, int count, const FillColour& c) {
+  int i = 0;
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
   const __m128i alpha = _mm_set1_epi32(int(kAlphaMask));
@@ -305,18 +293,8 @@ void FillRowFrom(int i, uint32_t* dst, int count, const FillColour& c) {
 }
 
 template <Op op>
-void FillRow(uint32_t* dst, int count, const FillColour& c) {
-  FillRowFrom<op>(0, dst, count, c);
-}
-
-template <Op op>
-void FillRowWide(uint32_t* dst, int count, const FillColour& c) {
-  FillRowFrom<op>(wide::FillRow<op>(dst, count, c), dst, count, c);
-}
-
-template <Op op>
 FillKernel PickFill() {
-  return useWide ? FillRowWide<op> : FillRow<op>;
+  return useWide ? wide::FillRow<op> : FillRow<op>;
 }
 
 // Colour's RGB multiplied per channel by factors, as an opaque premultiplied pixel.

@@ -27,6 +27,24 @@ inline __m256i SpreadAlpha(__m256i x) {
   return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(x, 0xFF), 0xFF);
 }
 
+template <bool masked>
+inline __m256i Load(const uint32_t* p, __m256i mask) {
+  return masked ? _mm256_maskload_epi32(reinterpret_cast<const int*>(p), mask)
+                : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+template <bool masked>
+inline void Store(uint32_t* p, __m256i value, __m256i mask) {
+  if (masked) {
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(p), mask, value);
+  } else {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), value);
+  }
+}
+// The first n (0-7) of eight lanes set.
+inline __m256i TailMask(int n) {
+  return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
 template <BlendOp op, bool scale, bool forceAlpha>
 struct Blend8 {
   const __m256i zero = _mm256_setzero_si256();
@@ -45,14 +63,17 @@ struct Blend8 {
     return lanes;
   }
 
-  void operator()(uint32_t* dst, __m256i s) const {
-    __m256i* out = reinterpret_cast<__m256i*>(dst);
+  // Blends the eight source pixels s into dst. With `masked`, only the lanes set in mask are read
+  // and written (the last pixels of a row); the other lanes of s are zero, fully transparent.
+  template <bool masked>
+  void Blend(uint32_t* dst, __m256i s, __m256i mask) const {
     if (forceAlpha) s = _mm256_or_si256(s, alpha);
     if (op == BlendOp::kOver && !forceAlpha) {
       const __m256i sourceAlpha = _mm256_and_si256(s, alpha);
       if (_mm256_testz_si256(sourceAlpha, sourceAlpha)) return;  // all eight transparent
-      if (!scale && _mm256_movemask_epi8(_mm256_cmpeq_epi32(sourceAlpha, alpha)) == -1) {
-        _mm256_storeu_si256(out, s);
+      if (!scale && !masked &&
+          _mm256_movemask_epi8(_mm256_cmpeq_epi32(sourceAlpha, alpha)) == -1) {
+        Store<masked>(dst, s, mask);
         return;
       }
     }
@@ -66,7 +87,7 @@ struct Blend8 {
     if (op == BlendOp::kCopy) {
       result = _mm256_packus_epi16(lo, hi);
     } else if (op == BlendOp::kOver) {
-      const __m256i d = _mm256_loadu_si256(out);
+      const __m256i d = Load<masked>(dst, mask);
       const __m256i dlo = _mm256_unpacklo_epi8(d, zero), dhi = _mm256_unpackhi_epi8(d, zero);
       const __m256i invLo = _mm256_sub_epi16(all255, SpreadAlpha(lo));
       const __m256i invHi = _mm256_sub_epi16(all255, SpreadAlpha(hi));
@@ -74,11 +95,11 @@ struct Blend8 {
       hi = _mm256_add_epi16(hi, Div255x16(_mm256_mullo_epi16(dhi, invHi)));
       result = _mm256_packus_epi16(lo, hi);
     } else {
-      const __m256i d = _mm256_loadu_si256(out);
+      const __m256i d = Load<masked>(dst, mask);
       const __m256i source = scale ? _mm256_packus_epi16(lo, hi) : s;
       result = op == BlendOp::kAdd ? _mm256_adds_epu8(d, source) : _mm256_subs_epu8(d, source);
     }
-    _mm256_storeu_si256(out, _mm256_or_si256(result, alpha));
+    Store<masked>(dst, _mm256_or_si256(result, alpha), mask);
   }
 };
 
@@ -87,26 +108,34 @@ struct Blend8 {
 bool Available() { return __builtin_cpu_supports("avx2"); }
 
 template <BlendOp op, bool scale, bool forceAlpha>
-int BlendRow(uint32_t* dst, const uint32_t* src, int count, const BlendFactors& f) {
+void BlendRow(uint32_t* dst, const uint32_t* src, int count, const BlendFactors& f) {
   const Blend8<op, scale, forceAlpha> blend(f);
+  const __m256i none = _mm256_setzero_si256();
   int i = 0;
-  for (; i + 8 <= count; i += 8) {
-    blend(dst + i, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)));
+  for (; i + 8 <= count; i += 8) blend.template Blend<false>(dst + i, Load<false>(src + i, none), none);
+  if (i < count) {
+    const __m256i mask = TailMask(count - i);
+    blend.template Blend<true>(dst + i, Load<true>(src + i, mask), mask);
   }
-  return i;
 }
 
+// One colour into eight framebuffer pixels, with its constants set up once per row.
 template <BlendOp op>
-int FillRow(uint32_t* dst, int count, const FillColour& c) {
+struct Fill8 {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i alpha = _mm256_set1_epi32(kAlphaMask);
-  const __m256i source = _mm256_set1_epi32(int(c.pixel));
-  const __m256i sourceWide = _mm256_unpacklo_epi8(source, zero);
-  const __m256i inverse = _mm256_set1_epi16(short(c.inverseAlpha));
-  int i = 0;
-  for (; i + 8 <= count; i += 8) {
-    __m256i* out = reinterpret_cast<__m256i*>(dst + i);
-    const __m256i d = _mm256_loadu_si256(out);
+  const __m256i source;
+  const __m256i sourceWide;
+  const __m256i inverse;
+
+  explicit Fill8(const FillColour& c)
+      : source(_mm256_set1_epi32(int(c.pixel))),
+        sourceWide(_mm256_unpacklo_epi8(source, zero)),
+        inverse(_mm256_set1_epi16(short(c.inverseAlpha))) {}
+
+  template <bool masked>
+  void Blend(uint32_t* dst, __m256i mask) const {
+    const __m256i d = Load<masked>(dst, mask);
     __m256i result;
     if (op == BlendOp::kOver) {
       const __m256i lo = _mm256_add_epi16(
@@ -117,43 +146,46 @@ int FillRow(uint32_t* dst, int count, const FillColour& c) {
     } else {
       result = op == BlendOp::kAdd ? _mm256_adds_epu8(d, source) : _mm256_subs_epu8(d, source);
     }
-    _mm256_storeu_si256(out, _mm256_or_si256(result, alpha));
+    Store<masked>(dst, _mm256_or_si256(result, alpha), mask);
   }
-  return i;
+};
+
+template <BlendOp op>
+void FillRow(uint32_t* dst, int count, const FillColour& c) {
+  const Fill8<op> fill(c);
+  int i = 0;
+  for (; i + 8 <= count; i += 8) fill.template Blend<false>(dst + i, fill.zero);
+  if (i < count) fill.template Blend<true>(dst + i, TailMask(count - i));
 }
 
-#else  // not built for AVX2: nothing is wide, and the four-pixel kernels do every row
+#else  // not built for AVX2: never Available(), never called
 
 bool Available() { return false; }
 
 template <BlendOp op, bool scale, bool forceAlpha>
-int BlendRow(uint32_t*, const uint32_t*, int, const BlendFactors&) {
-  return 0;
-}
+void BlendRow(uint32_t*, const uint32_t*, int, const BlendFactors&) {}
 
 template <BlendOp op>
-int FillRow(uint32_t*, int, const FillColour&) {
-  return 0;
-}
+void FillRow(uint32_t*, int, const FillColour&) {}
 
 #endif
 
 // Every kernel the renderer may pick.
 #define ZANDRELLE_BLEND_ROWS(op)                                                         \
-  template int BlendRow<op, false, false>(uint32_t*, const uint32_t*, int,               \
+  template void BlendRow<op, false, false>(uint32_t*, const uint32_t*, int,               \
                                           const BlendFactors&);                          \
-  template int BlendRow<op, false, true>(uint32_t*, const uint32_t*, int,                \
+  template void BlendRow<op, false, true>(uint32_t*, const uint32_t*, int,                \
                                          const BlendFactors&);                           \
-  template int BlendRow<op, true, false>(uint32_t*, const uint32_t*, int,                \
+  template void BlendRow<op, true, false>(uint32_t*, const uint32_t*, int,                \
                                          const BlendFactors&);                           \
-  template int BlendRow<op, true, true>(uint32_t*, const uint32_t*, int, const BlendFactors&);
+  template void BlendRow<op, true, true>(uint32_t*, const uint32_t*, int, const BlendFactors&);
 ZANDRELLE_BLEND_ROWS(BlendOp::kCopy)
 ZANDRELLE_BLEND_ROWS(BlendOp::kOver)
 ZANDRELLE_BLEND_ROWS(BlendOp::kAdd)
 ZANDRELLE_BLEND_ROWS(BlendOp::kSub)
 #undef ZANDRELLE_BLEND_ROWS
-template int FillRow<BlendOp::kOver>(uint32_t*, int, const FillColour&);
-template int FillRow<BlendOp::kAdd>(uint32_t*, int, const FillColour&);
-template int FillRow<BlendOp::kSub>(uint32_t*, int, const FillColour&);
+template void FillRow<BlendOp::kOver>(uint32_t*, int, const FillColour&);
+template void FillRow<BlendOp::kAdd>(uint32_t*, int, const FillColour&);
+template void FillRow<BlendOp::kSub>(uint32_t*, int, const FillColour&);
 
 }  // namespace platform::wide

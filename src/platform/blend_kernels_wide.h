@@ -1,8 +1,8 @@
 // The renderer's row kernels eight pixels at a time with AVX2, for processors that have it. The
 // build targets the baseline x86-64, so these live in their own file compiled for AVX2 and are
-// only called after Available() said yes. Each kernel does the leading multiple of eight pixels of
-// a row, with exactly the values of the four-pixel kernels, and returns how many it did; the
-// caller finishes the row. Internal to the renderer.
+// only called after Available() said yes. Each kernel blends a whole row, the last pixels with
+// masked loads and stores, to exactly the values of the four-pixel kernels. Internal to the
+// renderer.
 #pragma once
 
 #include <cstdint>
@@ -14,10 +14,11 @@ namespace platform::wide {
 // True when this processor runs the kernels below.
 bool Available();
 
+// The same as RowKernel and FillKernel of the given blend.
 template <BlendOp op, bool scale, bool forceAlpha>
-int BlendRow(uint32_t* dst, const uint32_t* src, int count, const BlendFactors& factors);
+void BlendRow(uint32_t* dst, const uint32_t* src, int count, const BlendFactors& factors);
 
 template <BlendOp op>
-int FillRow(uint32_t* dst, int count, const FillColour& colour);
+void FillRow(uint32_t* dst, int count, const FillColour& colour);
 
 }  // namespace platform::wide
