@@ -7,7 +7,7 @@ pkgs=(build-essential cmake pkg-config
       libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-dejavu-core
       libjpeg62-turbo-dev libfreetype-dev libmp3lame-dev libpng-dev)
 if [ "$mode" = test ]; then
-  pkgs+=(libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev xvfb xdotool imagemagick clang libclang-rt-14-dev)
+  pkgs+=(libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev xvfb xdotool x11-utils imagemagick clang libclang-rt-14-dev)
   pkgs+=(appstream desktop-file-utils)  # validating the installed desktop entry and metainfo
 fi
 missing=()

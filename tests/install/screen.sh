@@ -3,26 +3,30 @@
 # Sourced by install_test.sh, which sets `work` (a scratch folder), `data` (the installed DATA) and
 # `probe` (the screen_probe program).
 
-# Starts Xvfb on the first free display number; sets DISPLAY and xvfb_pid.
+# Starts Xvfb on a display number it finds free itself (-displayfd: two tests starting at once
+# never pick the same one); sets DISPLAY and xvfb_pid.
 start_display() {
-  local n
-  for n in $(seq 90 140); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-      Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-      xvfb_pid=$!
-      export DISPLAY=":$n"
-      local _
-      for _ in $(seq 50); do
-        xdotool getmouselocation >/dev/null 2>&1 && return 0
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        sleep 0.1
-      done
-      kill "$xvfb_pid" 2>/dev/null
-      wait "$xvfb_pid" 2>/dev/null
-      xvfb_pid=""
-    fi
+  local _
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  # Xvfb writes the number, ended by a new line, once it takes connections.
+  for _ in $(seq 100); do
+    [ "$(wc -l <"$work/display")" -ge 1 ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
   done
-  fail "could not start Xvfb: $(cat "$work/xvfb.log" 2>/dev/null)"
+  [ "$(wc -l <"$work/display")" -ge 1 ] || fail "could not start Xvfb: $(cat "$work/xvfb.log")"
+  export DISPLAY=":$(head -n1 "$work/display")"
+  xdotool getmouselocation >/dev/null 2>&1 || fail "Xvfb on $DISPLAY takes no connection"
+}
+
+# What a player would want to know when the window never came: is the game still running, where
+# is it waiting, what did it print, and how many windows the display has.
+window_report() {
+  local pid=$1 out=$2 state=gone
+  kill -0 "$pid" 2>/dev/null && state="running, waiting in $(cat "/proc/$pid/wchan" 2>/dev/null)"
+  printf 'game %s; %s top-level windows; its output: %s' "$state" \
+    "$(xwininfo -root -children 2>&1 | grep -c '^ *0x')" "$(tail -c 2000 "$out" 2>/dev/null)"
 }
 
 # Waits for the window captioned Zandrelle of process $1; sets window and its place (wx wy ww wh).
@@ -36,7 +40,8 @@ find_window() {
       fail "the game ended before showing a window: $(cat "$work/game.out")"
     sleep 0.1
   done
-  [ -n "$window" ] || fail "no window captioned Zandrelle within 30 s"
+  [ -n "$window" ] ||
+    fail "no window captioned Zandrelle within 30 s; $(window_report "$pid" "$work/game.out")"
   local X Y WIDTH HEIGHT SCREEN
   eval "$(xdotool getwindowgeometry --shell "$window")"
   wx=$X wy=$Y ww=$WIDTH wh=$HEIGHT

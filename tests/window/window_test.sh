@@ -10,6 +10,15 @@ build=$2
 skip() { echo "SKIPPED: $*"; exit 77; }
 fail() { echo "FAILED: $*"; exit 1; }
 
+# What a player would want to know when the window never came: is the game still running, where
+# is it waiting, what did it print, and how many windows the display has.
+window_report() {
+  local pid=$1 out=$2 state=gone
+  kill -0 "$pid" 2>/dev/null && state="running, waiting in $(cat "/proc/$pid/wchan" 2>/dev/null)"
+  printf 'game %s; %s top-level windows; its output: %s' "$state" \
+    "$(xwininfo -root -children 2>&1 | grep -c '^ *0x')" "$(tail -c 2000 "$out" 2>/dev/null)"
+}
+
 [ -e "$build/DATA/.stamp" ] || skip "DATA has not been generated in $build (build the assets target)"
 for tool in Xvfb xdotool import identify; do
   command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps.sh test)"
@@ -26,17 +35,17 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display number nobody uses.
-display=""
-for n in $(seq 99 140); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=$n; break; fi
-done
-[ -n "$display" ] || fail "no free X display number"
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# Xvfb on a display number it finds free itself (-displayfd: tests starting at once never pick the
+# same one); it writes the number, ended by a new line, once it takes connections.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
-export DISPLAY=":$display"
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
-[ -e "/tmp/.X11-unix/X$display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+for _ in $(seq 100); do
+  [ "$(wc -l <"$work/display")" -ge 1 ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || break
+  sleep 0.1
+done
+[ "$(wc -l <"$work/display")" -ge 1 ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n1 "$work/display")"
 
 ln -s "$build/DATA" "$work/DATA"
 # In a sanitizer build the X and GL libraries' own allocations at exit are not the game's leaks.
@@ -54,7 +63,8 @@ for _ in $(seq 300); do
   kill -0 "$game_pid" 2>/dev/null || fail "the game ended before showing a window: $(cat "$work/game.out")"
   sleep 0.1
 done
-[ -n "$window" ] || fail "no window captioned Zandrelle within 30 s"
+[ -n "$window" ] ||
+  fail "no window captioned Zandrelle within 30 s; $(window_report "$game_pid" "$work/game.out")"
 echo "window $window: $(xdotool getwindowgeometry "$window" | tr '\n' ' ')"
 
 # Let start-up (calibration, loading, the first scene) run, then look at the window.
