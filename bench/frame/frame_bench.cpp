@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "effects/effect_manager.h"
-#include "platform/blend_kernels.h"
 #include "frame/game_frame.h"
+#include "platform/blend_kernels.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "shell/shoot_game.h"

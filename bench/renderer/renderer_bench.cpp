@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/image_store.h"
 #include "platform/blend_kernels.h"
+#include "platform/image_store.h"
 #include "platform/renderer.h"
 
 namespace {

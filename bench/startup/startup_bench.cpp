@@ -4,7 +4,8 @@
 // the fork to the arrival of the runner's first state line, which the runner prints once frame 0
 // has been presented. Peak memory is the largest resident size the kernel reports for a child: the
 // start-up runs, and one longer run that plays a game at level 20 with its heaviest scenes.
-// Usage: bench_startup [FOLDER_WITH_DATA] [RUNS] [GAME_FRAMES] (GAME_FRAMES 0 leaves the long run out)
+// Usage: bench_startup [FOLDER_WITH_DATA] [RUNS] [GAME_FRAMES]; GAME_FRAMES 0 leaves out the long
+// run.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -118,11 +119,11 @@ int main(int argc, char** argv) {
   for (int frame = 282; frame <= 6000; frame += 2) lines += std::to_string(frame) + " z\n";
   const bool written = write(fd, lines.data(), lines.size()) == ssize_t(lines.size());
   close(fd);
-  const RunResult game =
-      written ? RunChild(runner, {"--frames", std::to_string(gameFrames), "--level", "20", "--god",
-                                  "--monkey", "1", "--input", script, "--state-every",
-                                  std::to_string(gameFrames)})
-              : RunResult{};
+  const RunResult game = written
+                             ? RunChild(runner, {"--frames", std::to_string(gameFrames), "--level",
+                                                 "20", "--god", "--monkey", "1", "--input", script,
+                                                 "--state-every", std::to_string(gameFrames)})
+                             : RunResult{};
   unlink(script);
   if (game.status != 0) {
     std::fprintf(stderr, "bench_startup: the long run failed (status %d)\n", game.status);

@@ -4,10 +4,10 @@
 // transparent source pixel contributes nothing in every mode. The framebuffer stays opaque.
 #include "platform/blend_kernels.h"
 
-#include "platform/blend_kernels_wide.h"
-
 #include <algorithm>
 #include <cstring>
+
+#include "platform/blend_kernels_wide.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -243,7 +243,7 @@ void Use(RowBlender& blender) {
     blender.kernel =
         useWide ? wide::BlendRow<op, scale, forceAlpha> : BlendRow<op, scale, forceAlpha>;
   }
-  blender.walk = WalkRow<op, scale, forceAlpha>;
+  blender.walk = useWide ? wide::WalkRow<op, scale, forceAlpha> : WalkRow<op, scale, forceAlpha>;
 }
 
 template <Op op>

@@ -71,8 +71,7 @@ struct Blend8 {
     if (op == BlendOp::kOver && !forceAlpha) {
       const __m256i sourceAlpha = _mm256_and_si256(s, alpha);
       if (_mm256_testz_si256(sourceAlpha, sourceAlpha)) return;  // all eight transparent
-      if (!scale && !masked &&
-          _mm256_movemask_epi8(_mm256_cmpeq_epi32(sourceAlpha, alpha)) == -1) {
+      if (!scale && !masked && _mm256_movemask_epi8(_mm256_cmpeq_epi32(sourceAlpha, alpha)) == -1) {
         Store<masked>(dst, s, mask);
         return;
       }
@@ -112,7 +111,8 @@ void BlendRow(uint32_t* dst, const uint32_t* src, int count, const BlendFactors&
   const Blend8<op, scale, forceAlpha> blend(f);
   const __m256i none = _mm256_setzero_si256();
   int i = 0;
-  for (; i + 8 <= count; i += 8) blend.template Blend<false>(dst + i, Load<false>(src + i, none), none);
+  for (; i + 8 <= count; i += 8)
+    blend.template Blend<false>(dst + i, Load<false>(src + i, none), none);
   if (i < count) {
     const __m256i mask = TailMask(count - i);
     blend.template Blend<true>(dst + i, Load<true>(src + i, mask), mask);
@@ -150,6 +150,71 @@ struct Fill8 {
   }
 };
 
+// Eight consecutive samples of a walk, gathered one group after the other.
+struct Gather8 {
+  const int* base;
+  __m256i pitches, us, vs, stepU, stepV;
+
+  explicit Gather8(const TextureWalk& w)
+      : base(reinterpret_cast<const int*>(w.base)),
+        pitches(_mm256_set1_epi32(w.pitch)),
+        us(_mm256_add_epi32(_mm256_set1_epi32(w.u), Lanes(w.du))),
+        vs(_mm256_add_epi32(_mm256_set1_epi32(w.v), Lanes(w.dv))),
+        stepU(_mm256_set1_epi32(int(8 * uint32_t(w.du)))),
+        stepV(_mm256_set1_epi32(int(8 * uint32_t(w.dv)))) {}
+  // (0, step, ..., 7 step), wrapping as unsigned like the four-pixel walk.
+  static __m256i Lanes(int32_t step) {
+    return _mm256_mullo_epi32(_mm256_set1_epi32(step), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  }
+  // Lane offsets of the group's samples from base: row * pitch + column.
+  __m256i Offsets() const {
+    return _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(vs, 16), pitches),
+                            _mm256_srli_epi32(us, 16));
+  }
+  void Step() {
+    us = _mm256_add_epi32(us, stepU);
+    vs = _mm256_add_epi32(vs, stepV);
+  }
+  // The group's eight pixels; then steps to the next group.
+  __m256i Next() {
+    const __m256i pixels = _mm256_i32gather_epi32(base, Offsets(), 4);
+    Step();
+    return pixels;
+  }
+  // Only the lanes set in mask, the others zero (their samples may lie outside the picture).
+  __m256i NextMasked(__m256i mask) {
+    const __m256i pixels =
+        _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, Offsets(), mask, 4);
+    Step();
+    return pixels;
+  }
+};
+
+template <BlendOp op, bool scale, bool forceAlpha>
+void WalkRow(uint32_t* dst, const TextureWalk& w, int count, const BlendFactors& f) {
+  // A plain copy stores the samples as they are (the blend would give the same, with more work).
+  constexpr bool plain = op == BlendOp::kCopy && !scale && !forceAlpha;
+  const Blend8<op, scale, forceAlpha> blend(f);
+  const __m256i none = _mm256_setzero_si256();
+  Gather8 samples(w);
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    if (plain) {
+      Store<false>(dst + i, samples.Next(), none);
+    } else {
+      blend.template Blend<false>(dst + i, samples.Next(), none);
+    }
+  }
+  if (i < count) {
+    const __m256i mask = TailMask(count - i);
+    if (plain) {
+      Store<true>(dst + i, samples.NextMasked(mask), mask);
+    } else {
+      blend.template Blend<true>(dst + i, samples.NextMasked(mask), mask);
+    }
+  }
+}
+
 template <BlendOp op>
 void FillRow(uint32_t* dst, int count, const FillColour& c) {
   const Fill8<op> fill(c);
@@ -165,24 +230,30 @@ bool Available() { return false; }
 template <BlendOp op, bool scale, bool forceAlpha>
 void BlendRow(uint32_t*, const uint32_t*, int, const BlendFactors&) {}
 
+template <BlendOp op, bool scale, bool forceAlpha>
+void WalkRow(uint32_t*, const TextureWalk&, int, const BlendFactors&) {}
+
 template <BlendOp op>
 void FillRow(uint32_t*, int, const FillColour&) {}
 
 #endif
 
 // Every kernel the renderer may pick.
-#define ZANDRELLE_BLEND_ROWS(op)                                                         \
-  template void BlendRow<op, false, false>(uint32_t*, const uint32_t*, int,               \
-                                          const BlendFactors&);                          \
-  template void BlendRow<op, false, true>(uint32_t*, const uint32_t*, int,                \
-                                         const BlendFactors&);                           \
-  template void BlendRow<op, true, false>(uint32_t*, const uint32_t*, int,                \
-                                         const BlendFactors&);                           \
-  template void BlendRow<op, true, true>(uint32_t*, const uint32_t*, int, const BlendFactors&);
-ZANDRELLE_BLEND_ROWS(BlendOp::kCopy)
-ZANDRELLE_BLEND_ROWS(BlendOp::kOver)
-ZANDRELLE_BLEND_ROWS(BlendOp::kAdd)
-ZANDRELLE_BLEND_ROWS(BlendOp::kSub)
+#define ZANDRELLE_BLEND_ROWS(op, scale, forceAlpha)                                \
+  template void BlendRow<op, scale, forceAlpha>(uint32_t*, const uint32_t*, int,   \
+                                                const BlendFactors&);              \
+  template void WalkRow<op, scale, forceAlpha>(uint32_t*, const TextureWalk&, int, \
+                                               const BlendFactors&);
+#define ZANDRELLE_BLEND_OP(op)           \
+  ZANDRELLE_BLEND_ROWS(op, false, false) \
+  ZANDRELLE_BLEND_ROWS(op, false, true)  \
+  ZANDRELLE_BLEND_ROWS(op, true, false)  \
+  ZANDRELLE_BLEND_ROWS(op, true, true)
+ZANDRELLE_BLEND_OP(BlendOp::kCopy)
+ZANDRELLE_BLEND_OP(BlendOp::kOver)
+ZANDRELLE_BLEND_OP(BlendOp::kAdd)
+ZANDRELLE_BLEND_OP(BlendOp::kSub)
+#undef ZANDRELLE_BLEND_OP
 #undef ZANDRELLE_BLEND_ROWS
 template void FillRow<BlendOp::kOver>(uint32_t*, int, const FillColour&);
 template void FillRow<BlendOp::kAdd>(uint32_t*, int, const FillColour&);

@@ -14,9 +14,12 @@ namespace platform::wide {
 // True when this processor runs the kernels below.
 bool Available();
 
-// The same as RowKernel and FillKernel of the given blend.
+// The same as RowKernel, WalkKernel and FillKernel of the given blend.
 template <BlendOp op, bool scale, bool forceAlpha>
 void BlendRow(uint32_t* dst, const uint32_t* src, int count, const BlendFactors& factors);
+
+template <BlendOp op, bool scale, bool forceAlpha>
+void WalkRow(uint32_t* dst, const TextureWalk& walk, int count, const BlendFactors& factors);
 
 template <BlendOp op>
 void FillRow(uint32_t* dst, int count, const FillColour& colour);

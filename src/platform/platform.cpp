@@ -4,13 +4,14 @@
 // recording backend can note them with every call.
 #include "platform/platform.h"
 
+#include <malloc.h>
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <malloc.h>
-#include <sys/mman.h>
 #include <string>
 #include <vector>
 

@@ -1,7 +1,8 @@
 // The eight-pixel row kernels against the four-pixel ones: the same drawings, made once with each,
 // must leave exactly the same framebuffer. Sprites of every width from 1 to 40 (so every tail
 // length after the groups of eight and of four occurs) in every blend mode, opaque and translucent,
-// tinted, clipped at the edges, and boxes of one colour in every mode.
+// tinted, clipped at the edges, drawn straight, turned and scaled, and stretched (mirrored too);
+// and boxes of one colour in every mode.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -40,7 +41,16 @@ std::vector<uint32_t> Draw(const std::vector<ImageView>& views) {
     const int x = int(random.Next() % 700) - 40, y = int(random.Next() % 540) - 30;
     r.SetBlend(look.mode, look.param);
     r.SetTint(look.r, look.g, look.b);
-    r.DrawImage(x, y, view, k % 4 == 0 ? 0 : 1);
+    const int transparent = k % 4 == 0 ? 0 : 1;
+    if (k % 3 == 1) {  // turned and scaled: a walk through the picture
+      const double scale = 0.5 + double(random.Next() % 300) / 100, angle = double(k) * 0.37;
+      r.DrawImageRotated(x, y, scale, angle, view, transparent, 0);
+    } else if (k % 5 == 2) {
+      const int x2 = x + int(random.Next() % 120) - 60, y2 = y + int(random.Next() % 120) - 60;
+      r.DrawImageStretched(x, y, x2, y2, view, transparent);
+    } else {
+      r.DrawImage(x, y, view, transparent);
+    }
     if (k % 10 == 0) {
       const int w = int(random.Next() % 50), h = int(random.Next() % 20) + 1;
       r.FillBox(x, y, x + w, y + h, random.Next() & 0xFFFFFFu, 1);

@@ -27,7 +27,9 @@ RunnerResult RunHeadless(const std::filesystem::path& workDir, const std::vector
     // A link left by an earlier run may point at another build's DATA, or at none any more.
     const auto link = workDir / "DATA";
     if (std::filesystem::is_symlink(link)) std::filesystem::remove(link);
-    if (!std::filesystem::exists(link)) std::filesystem::create_directory_symlink(BuiltDataDir(), link);
+    if (!std::filesystem::exists(link)) {
+      std::filesystem::create_directory_symlink(BuiltDataDir(), link);
+    }
   }
   const auto errPath = workDir / "stderr.txt";
   std::string command = "cd " + Quote(workDir.string()) + " && " + Quote(ZANDRELLE_HEADLESS);
