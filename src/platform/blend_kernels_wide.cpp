@@ -104,7 +104,10 @@ struct Blend8 {
 
 }  // namespace
 
-bool Available() { return __builtin_cpu_supports("avx2"); }
+bool Available() {
+  __builtin_cpu_init();  // the answer may be asked for by a static initialiser, before main
+  return __builtin_cpu_supports("avx2");
+}
 
 template <BlendOp op, bool scale, bool forceAlpha>
 void BlendRow(uint32_t* dst, const uint32_t* src, int count, const BlendFactors& f) {

@@ -37,7 +37,8 @@ void PrepareHeap() {
   mallopt(M_MMAP_THRESHOLD, int(kLargest));
   mallopt(M_TRIM_THRESHOLD, int(4 * kLargest));
   // A block the size of what start-up loads is taken from the heap, advised and given back, so
-  // that the pictures are then allocated from it. Nothing is touched, so nothing becomes resident.
+  // that the pictures are then allocated from it. Only the allocator's marks at its two ends are
+  // written, so it becomes resident only as the pictures fill it.
   constexpr size_t kStartUpBytes = 56 << 20;
   constexpr uintptr_t kHugePage = 2 << 20;
   void* block = std::malloc(kStartUpBytes);
