@@ -1,7 +1,7 @@
 # Helpers of the installed-game tests: a private X display, the game's window, real key events, and
 # reading the screen as a player would, by matching it against the game's own pictures in DATA.
 # Sourced by install_test.sh, which sets `work` (a scratch folder), `data` (the installed DATA) and
-# `probe` (the screen_probe program).
+# `probe` (the screen_probe program); the window test takes its display and report from here too.
 
 # Starts Xvfb on a display number it finds free itself (-displayfd: two tests starting at once
 # never pick the same one); sets DISPLAY and xvfb_pid.
@@ -20,7 +20,7 @@ start_display() {
   xdotool getmouselocation >/dev/null 2>&1 || fail "Xvfb on $DISPLAY takes no connection"
 }
 
-# What a player would want to know when the window never came: is the game still running, where
+# What a maintainer needs to know when the window never came: is the game still running, where
 # is it waiting, what did it print, and how many windows the display has.
 window_report() {
   local pid=$1 out=$2 state=gone

@@ -10,15 +10,6 @@ build=$2
 skip() { echo "SKIPPED: $*"; exit 77; }
 fail() { echo "FAILED: $*"; exit 1; }
 
-# What a player would want to know when the window never came: is the game still running, where
-# is it waiting, what did it print, and how many windows the display has.
-window_report() {
-  local pid=$1 out=$2 state=gone
-  kill -0 "$pid" 2>/dev/null && state="running, waiting in $(cat "/proc/$pid/wchan" 2>/dev/null)"
-  printf 'game %s; %s top-level windows; its output: %s' "$state" \
-    "$(xwininfo -root -children 2>&1 | grep -c '^ *0x')" "$(tail -c 2000 "$out" 2>/dev/null)"
-}
-
 [ -e "$build/DATA/.stamp" ] || skip "DATA has not been generated in $build (build the assets target)"
 for tool in Xvfb xdotool import identify; do
   command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps.sh test)"
@@ -35,17 +26,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb on a display number it finds free itself (-displayfd: tests starting at once never pick the
-# same one); it writes the number, ended by a new line, once it takes connections.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ "$(wc -l <"$work/display")" -ge 1 ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.1
-done
-[ "$(wc -l <"$work/display")" -ge 1 ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
+# Xvfb, and the report on a window that never came, as the installed-game tests have them.
+source "$(dirname "$0")/../install/screen.sh"
+start_display
 
 ln -s "$build/DATA" "$work/DATA"
 # In a sanitizer build the X and GL libraries' own allocations at exit are not the game's leaks.
