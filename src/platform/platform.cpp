@@ -33,20 +33,24 @@ void PrepareHeap() {
   static bool prepared = false;
   if (prepared) return;
   prepared = true;
-  constexpr size_t kLargest = 64 << 20;  // above the largest picture or file the game loads
-  mallopt(M_MMAP_THRESHOLD, int(kLargest));
-  mallopt(M_TRIM_THRESHOLD, int(4 * kLargest));
-  // A block the size of what start-up loads is taken from the heap, advised and given back, so
-  // that the pictures are then allocated from it. Only the allocator's marks at its two ends are
-  // written, so it becomes resident only as the pictures fill it.
   constexpr size_t kStartUpBytes = 56 << 20;
   constexpr uintptr_t kHugePage = 2 << 20;
-  void* block = std::malloc(kStartUpBytes);
-  if (block == nullptr) return;
-  const uintptr_t from = (uintptr_t(block) + kHugePage - 1) & ~(kHugePage - 1);
-  const uintptr_t to = (uintptr_t(block) + kStartUpBytes) & ~(kHugePage - 1);
-  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-  std::free(block);
+  // A block the size of what start-up loads is taken from the heap (not mapped on its own, which
+  // the threshold allows for the moment), advised and given back, so that the pictures are then
+  // allocated from it. Only the allocator's marks at its two ends are written, so it becomes
+  // resident only as the pictures fill it; the heap is never trimmed back below it.
+  mallopt(M_MMAP_THRESHOLD, int(kStartUpBytes + kHugePage));
+  mallopt(M_TRIM_THRESHOLD, int(4 * kStartUpBytes));
+  if (void* block = std::malloc(kStartUpBytes)) {
+    const uintptr_t from = (uintptr_t(block) + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t to = (uintptr_t(block) + kStartUpBytes) & ~(kHugePage - 1);
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+    std::free(block);
+  }
+  // The game's pictures and their buffers (5.3 MB at most) come from the heap; anything larger is
+  // mapped on its own and returned when freed.
+  constexpr size_t kLargestPicture = 8 << 20;
+  mallopt(M_MMAP_THRESHOLD, int(kLargestPicture));
 }
 
 // Size of the stand-in picture a backend that reads no files hands out: the whole screen, so every
@@ -183,8 +187,9 @@ void SetScreenMode(int width, int height, int /*colourBits*/, int refreshHz) {
 }
 
 int PlatformInit() {
-  platform::PrepareHeap();
-  return ActiveBackend().Init(Shared().settings) == 0 ? 0 : -1;
+  if (ActiveBackend().Init(Shared().settings) != 0) return -1;
+  platform::PrepareHeap();  // after the window and its renderer, so the pictures get the block
+  return 0;
 }
 
 int PlatformEnd() {
