@@ -8,12 +8,14 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/file_bytes.h"
+
 namespace platform {
 
 namespace {
 
 // Largest file read, bytes: a 4096 x 4096 32-bit BMP and some room for its headers.
-constexpr long kMaxFileBytes = long(kMaxPictureSide) * kMaxPictureSide * 4 + (1 << 20);
+constexpr size_t kMaxFileBytes = size_t(kMaxPictureSide) * kMaxPictureSide * 4 + (1 << 20);
 
 enum class Format { kNone, kBmp, kJpeg };
 
@@ -124,21 +126,6 @@ struct SurfaceDeleter {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
-bool ReadFile(const char* path, std::vector<uint8_t>& bytes) {
-  if (!path) return false;
-  FILE* f = std::fopen(path, "rb");
-  if (!f) return false;
-  bool ok = std::fseek(f, 0, SEEK_END) == 0;
-  const long size = ok ? std::ftell(f) : -1;
-  ok = ok && size > 0 && size <= kMaxFileBytes && std::fseek(f, 0, SEEK_SET) == 0;
-  if (ok) {
-    bytes.resize(size_t(size));
-    ok = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  }
-  std::fclose(f);
-  return ok;
-}
-
 }  // namespace
 
 std::shared_ptr<Picture> ImageStore::Decode(std::span<const uint8_t> bytes) {
@@ -176,8 +163,8 @@ int ImageStore::Add(ImageView view) {
 }
 
 int ImageStore::LoadFile(const char* path) {
-  std::vector<uint8_t> bytes;
-  if (!ReadFile(path, bytes)) return -1;
+  const std::vector<uint8_t> bytes = ReadWholeFile(path, kMaxFileBytes);
+  if (bytes.empty()) return -1;
   std::shared_ptr<Picture> picture = Decode(bytes);
   if (!picture) return -1;
   const int width = picture->width, height = picture->height;

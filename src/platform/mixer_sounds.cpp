@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/file_bytes.h"
 #include "platform/sound_check.h"
 
 namespace platform {
@@ -15,6 +16,8 @@ namespace {
 constexpr int kFrequency = 44100;   // samples per second
 constexpr int kChunkSamples = 1024; // samples per mixing buffer, about 23 ms
 constexpr int kMaxVoices = 16;
+// No sound of the game comes near this; a file that does is refused rather than read whole.
+constexpr size_t kMaxSoundBytes = 256 << 20;
 
 bool OpenMixer() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
@@ -65,15 +68,13 @@ int MixerSounds::Load(const std::string& path, int voices) {
   if (!open_) return -1;
   Sound sound;
   if (IsMp3Path(path)) {
-    const std::string bytes = ReadWholeFile(path);
-    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-    if (bytes.empty() || !Mp3FramesIntact({data, bytes.size()})) return -1;
+    const std::vector<uint8_t> bytes = ReadWholeFile(path.c_str(), kMaxSoundBytes);
+    if (bytes.empty() || !Mp3FramesIntact(bytes)) return -1;
     sound.music = Mix_LoadMUS(path.c_str());
     if (sound.music == nullptr) return -1;
   } else {
-    const std::string bytes = ReadWholeFile(path);
-    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-    if (!WavChunksIntact({data, bytes.size()})) return -1;
+    const std::vector<uint8_t> bytes = ReadWholeFile(path.c_str(), kMaxSoundBytes);
+    if (!WavChunksIntact(bytes)) return -1;
     sound.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (sound.chunk == nullptr) return -1;
     if (sound.chunk->alen == 0) {

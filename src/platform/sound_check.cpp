@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <fstream>
 
 namespace platform {
 namespace {
@@ -108,19 +107,6 @@ bool IsMp3Path(const std::string& path) {
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return extension == ".mp3";
-}
-
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return {};
-  // No sound of the game comes near this; a file that does is refused rather than read whole.
-  constexpr std::streamoff kMaxSoundBytes = 256 << 20;
-  const std::streamoff size = in.tellg();
-  if (size <= 0 || size > kMaxSoundBytes || !in.seekg(0)) return {};
-  // One read of the size the file has (not a character at a time: start-up reads ~8 MB this way).
-  std::string bytes(size_t(size), '\0');
-  if (!in.read(bytes.data(), size)) return {};
-  return bytes;
 }
 
 }  // namespace platform

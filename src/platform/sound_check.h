@@ -22,7 +22,4 @@ bool WavChunksIntact(std::span<const uint8_t> bytes);
 // True when the path names an MP3 file by its extension (case ignored).
 bool IsMp3Path(const std::string& path);
 
-// The whole file, or an empty string when it cannot be read or holds more than 256 MB.
-std::string ReadWholeFile(const std::string& path);
-
 }  // namespace platform

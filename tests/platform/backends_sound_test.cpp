@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_bytes.h"
 #include "platform/mixer_sounds.h"
 #include "platform/platform.h"
 #include "platform/recording.h"
@@ -75,10 +76,9 @@ TEST(Mp3Check, TheGamesMusicPassesAndStreams) {
   if (!fs::exists(data / "BGM_Gameover.mp3")) GTEST_SKIP() << "DATA not generated";
   for (const auto& entry : fs::directory_iterator(data)) {
     if (entry.path().extension() != ".mp3") continue;
-    const std::string bytes = platform::ReadWholeFile(entry.path().string());
-    EXPECT_TRUE(platform::Mp3FramesIntact(
-        {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}))
-        << entry.path();
+    const std::vector<uint8_t> bytes =
+        platform::ReadWholeFile(entry.path().c_str(), size_t(1) << 30);
+    EXPECT_TRUE(platform::Mp3FramesIntact(bytes)) << entry.path();
   }
   platform::MixerSounds sounds;
   ASSERT_TRUE(sounds.Open(false));

@@ -24,16 +24,7 @@ std::shared_ptr<Picture> WithoutSpans(const Picture& picture) {
   return whole;
 }
 
-struct Look {
-  int mode, param, r, g, b;
-};
-
 TEST(RendererSpanTest, TrimmedDrawingsMatchWholeRectangles) {
-  constexpr Look kLooks[] = {
-      {0, 0, 255, 255, 255},   {1, 255, 255, 255, 255}, {1, 128, 255, 255, 255},
-      {1, 200, 90, 200, 30},   {2, 255, 255, 255, 255}, {2, 100, 255, 128, 0},
-      {3, 255, 255, 255, 255}, {3, 77, 10, 250, 128},   {0, 0, 128, 64, 255},
-  };
   // Pictures: alpha and key-colour sprites of odd and even sizes, and a sheet of cells.
   std::vector<std::shared_ptr<Picture>> pictures;
   const int sizes[][2] = {{1, 1}, {3, 5}, {7, 7}, {16, 16}, {33, 20}, {64, 48}, {96, 96}};

@@ -18,16 +18,6 @@
 namespace platform {
 namespace {
 
-struct Look {
-  int mode, param, r, g, b;
-};
-
-constexpr Look kLooks[] = {
-    {0, 0, 255, 255, 255},   {1, 255, 255, 255, 255}, {1, 128, 255, 255, 255},
-    {1, 200, 90, 200, 30},   {2, 255, 255, 255, 255}, {2, 100, 255, 128, 0},
-    {3, 255, 255, 255, 255}, {3, 77, 10, 250, 128},   {0, 0, 128, 64, 255},
-};
-
 // Draws the same 6,000 sprites and 600 boxes into a fresh framebuffer.
 std::vector<uint32_t> Draw(const std::vector<ImageView>& views) {
   Renderer r;

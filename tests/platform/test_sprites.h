@@ -1,4 +1,4 @@
-// Test sprites for the renderer's comparisons of two ways of drawing the same thing.
+// Test sprites and looks for the renderer's comparisons of two ways of drawing the same thing.
 #pragma once
 
 #include <cstdint>
@@ -28,5 +28,17 @@ inline std::vector<uint32_t> Sprite(int width, int height, uint32_t seed) {
   }
   return argb;
 }
+
+// A blend mode with its parameter and a tint (r, g, b).
+struct Look {
+  int mode, param, r, g, b;
+};
+
+// Every blend mode, opaque and translucent, plain and tinted.
+inline constexpr Look kLooks[] = {
+    {0, 0, 255, 255, 255},   {1, 255, 255, 255, 255}, {1, 128, 255, 255, 255},
+    {1, 200, 90, 200, 30},   {2, 255, 255, 255, 255}, {2, 100, 255, 128, 0},
+    {3, 255, 255, 255, 255}, {3, 77, 10, 250, 128},   {0, 0, 128, 64, 255},
+};
 
 }  // namespace platform
