@@ -20,6 +20,14 @@ constexpr const char* kWindowTitle = "Zandrelle";
 constexpr const char* kLoadFailureCaption = "Error Message!";
 constexpr const char* kLoadFailureText = "画像の読み込みに失敗しました。";
 
+// The pause screen: the last frame darkened by this opacity, the word and the keys over it.
+constexpr int kPauseDimming = 144;
+constexpr int kPausedX = 113;
+constexpr int kPausedY = 150;
+constexpr int kPauseKeysX = 143;
+constexpr int kPauseKeysY = 290;
+constexpr const char* kPauseKeysText = "P: resume     Esc: quit";
+
 // Opacity of the darkening box for a brightness 0-100 (truncated toward zero).
 int DarkeningOpacity(int16_t level) { return static_cast<int>((100 - level) * 1.6); }
 
@@ -75,6 +83,13 @@ int GameFrame::Run() {
     if (PumpMessages() != 0) break;
     if (IsKeyDown(kKeyEscape) != 0) break;
     if (quitRequested) break;
+    FollowPauseRequests();
+    if (paused) {
+      DrawPauseScreen();
+      PresentFrame();
+      if (afterFrame && !afterFrame(*this)) break;
+      continue;
+    }
     ClearScreen();
     RunScene();
     MeasureFrameRate();
@@ -85,8 +100,37 @@ int GameFrame::Run() {
     PresentFrame();
     if (afterFrame && !afterFrame(*this)) break;
   }
+  if (paused) SetPaused(false);
   PlatformEnd();
   return 0;
+}
+
+void GameFrame::FollowPauseRequests() {
+  const int requests = TakePauseRequests();
+  if (scene != static_cast<int32_t>(Scene::kPlay)) return;
+  bool pause = paused;
+  if ((requests & kPauseToggle) != 0) pause = !pause;
+  if ((requests & kPauseFocusLost) != 0) pause = true;
+  if (pause != paused) SetPaused(pause);
+}
+
+void GameFrame::SetPaused(bool pause) {
+  paused = pause;
+  HoldClock(pause);
+  PauseSounds(pause ? 1 : 0);
+  // The back buffer still holds the frame last presented: the pause screen is drawn over it.
+  if (pause) KeepFrame();
+}
+
+void GameFrame::DrawPauseScreen() {
+  DrawKeptFrame();
+  SetBlend(1, kPauseDimming);
+  FillBox(0, 0, kScreenWidth, kScreenHeight, MakeColor(0, 0, 0), 1);
+  SetBlend(0, 0);
+  const uint32_t white = MakeColor(255, 255, 255);
+  const uint32_t black = MakeColor(0, 0, 0);
+  DrawTextWithFont(kPausedX, kPausedY, "PAUSED", white, largeFont, black, 0);
+  DrawTextWithFont(kPauseKeysX, kPauseKeysY, kPauseKeysText, white, smallFont, black, 0);
 }
 
 void GameFrame::RunScene() {

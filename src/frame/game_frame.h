@@ -60,6 +60,7 @@ class GameFrame {
   virtual void GameOverScene();
 
   int32_t scene = 0;
+  bool paused = false;         // play stands still: no update, no frame count, the clock held
   int32_t fpsWindowStart = 0;  // NowMillis at the first frame of the 60-frame window
   bool quitRequested = false;
   int32_t largeFont = -1;  // default face, size 100
@@ -75,4 +76,8 @@ class GameFrame {
   void CalibrateSpeedScale();
   void MeasureFrameRate();
   void RunScene();
+  // Pause: toggled by the pause key, begun by a lost focus, in play only.
+  void FollowPauseRequests();
+  void SetPaused(bool pause);
+  void DrawPauseScreen();
 };

@@ -36,6 +36,8 @@ class Backend {
   virtual int ReadPad() = 0;             // pad bits of platform.h
   virtual int IsKeyDown(int key) = 0;    // key 1 is Escape
   virtual uint32_t NowMillis() = 0;
+  // kPauseToggle / kPauseFocusLost bits of platform.h since the last call.
+  virtual int TakePauseRequests() { return 0; }
 
   // Sound. Handles are the backend's own; -1 is a failed load.
   virtual int LoadSound(const char* path, int voices) = 0;
@@ -43,6 +45,7 @@ class Backend {
   virtual void StopSound(int handle) = 0;
   virtual void SetSoundVolume(int handle, int volume) = 0;  // volume already clamped to 0-255
   virtual void ReleaseSounds() = 0;
+  virtual void PauseSounds(bool /*paused*/) {}  // every effect and the music, where they are
 
   virtual void ShowErrorMessage(const char* caption, const char* text) = 0;
 

@@ -10,10 +10,11 @@
 namespace platform {
 
 struct HeadlessConfig {
-  int hz = 60;                           // refresh rate of the virtual display
-  std::function<int()> pad;              // pad state for ReadPad; null reads 0
-  std::function<uint32_t()> frame;       // frame number written into the sound log
-  std::string soundLogPath;              // "frame op index volume" lines; empty writes none
+  int hz = 60;                         // refresh rate of the virtual display
+  std::function<int()> pad;            // pad state for ReadPad; null reads 0
+  std::function<uint32_t()> frame;     // frame number written into the sound log
+  std::function<int()> pauseRequests;  // TakePauseRequests; null requests nothing
+  std::string soundLogPath;            // "frame op index volume" lines; empty writes none
   // Maps a sound handle to the game's sound-bank index for the log (the game knows the bank).
   std::function<int(int handle)> soundIndex;
 };

@@ -190,4 +190,15 @@ void MixerSounds::Release() {
   playingMusic_ = -1;
 }
 
+void MixerSounds::Pause(bool paused) {
+  if (!open_) return;
+  if (paused) {
+    Mix_Pause(-1);
+    Mix_PauseMusic();
+  } else {
+    Mix_Resume(-1);
+    Mix_ResumeMusic();
+  }
+}
+
 }  // namespace platform

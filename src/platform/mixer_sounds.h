@@ -40,6 +40,8 @@ class MixerSounds {
   void SetVolume(int handle, int volume);
   // Frees every sound; handles start again from 0.
   void Release();
+  // Pauses every effect and the music where they are, or resumes them.
+  void Pause(bool paused);
 
   bool IsMusic(int handle) const;
   // Voices of an effect sounding now (music: 1 while it plays).

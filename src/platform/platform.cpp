@@ -71,6 +71,11 @@ struct SharedState {
   std::string debugText;  // everything DebugPrint appended
   int debugFont = -1;
   WindowSettings settings;
+  std::vector<uint32_t> keptFrame;  // KeepFrame's copy of the back buffer
+  // The game's clock is the backend's clock less the time it was held.
+  bool clockHeld = false;
+  uint32_t clockHeldAt = 0;     // the game's time when the hold began
+  uint32_t clockHeldTotal = 0;  // backend time spent held, all holds together
 };
 
 SharedState& Shared() {
@@ -156,6 +161,10 @@ void ResetSharedState() {
   s.fakeFonts = 0;
   s.debugFont = -1;
   s.debugText.clear();
+  s.keptFrame.clear();
+  s.clockHeld = false;
+  s.clockHeldAt = 0;
+  s.clockHeldTotal = 0;
   s.draw = DrawState{};
   s.renderer.SetBlend(0, 0);
   s.renderer.SetTint(255, 255, 255);
@@ -213,6 +222,18 @@ void PresentFrame() {
   backend.Observe("PresentFrame", -1, {});
   if (backend.DecodesFiles()) platform::DrawDebugText();
   backend.Present(platform::FramePixels());
+}
+
+void KeepFrame() {
+  const auto pixels = Shared().renderer.Pixels();
+  Shared().keptFrame.assign(pixels.begin(), pixels.end());
+}
+
+void DrawKeptFrame() {
+  ActiveBackend().Observe("DrawKeptFrame", -1, {});
+  const auto& kept = Shared().keptFrame;
+  const auto pixels = Shared().renderer.Pixels();
+  if (kept.size() == pixels.size()) std::copy(kept.begin(), kept.end(), pixels.begin());
 }
 
 // ---- Pictures -----------------------------------------------------------------------------------
@@ -386,11 +407,30 @@ int SetSoundVolume(int volume, int handle) {
   return 0;
 }
 
+void PauseSounds(int paused) {
+  ActiveBackend().Observe("PauseSounds", -1, {double(paused)});
+  ActiveBackend().PauseSounds(paused != 0);
+}
+
 // ---- Input, time and chance ---------------------------------------------------------------------
 
 int ReadPad(int /*which*/) { return ActiveBackend().ReadPad() & 0xFFFF; }
 int IsKeyDown(int key) { return ActiveBackend().IsKeyDown(key); }
-uint32_t NowMillis() { return ActiveBackend().NowMillis(); }
+uint32_t NowMillis() {
+  const auto& s = Shared();
+  return s.clockHeld ? s.clockHeldAt : ActiveBackend().NowMillis() - s.clockHeldTotal;
+}
+void HoldClock(bool held) {
+  auto& s = Shared();
+  if (held == s.clockHeld) return;
+  if (held) {
+    s.clockHeldAt = NowMillis();
+  } else {
+    s.clockHeldTotal = ActiveBackend().NowMillis() - s.clockHeldAt;
+  }
+  s.clockHeld = held;
+}
+int TakePauseRequests() { return ActiveBackend().TakePauseRequests(); }
 int RandomUpTo(int n) { return platform::Chance().UpTo(n); }
 void SeedRandom(uint32_t seed) { platform::Chance().Seed(seed); }
 

@@ -29,6 +29,10 @@ void ClearScreen();
 // Shows the back buffer. Waits for the display's vertical blank, or paces itself to the refresh
 // rate where the display gives no such wait: this is the game's only pacing.
 void PresentFrame();
+// Keeps a copy of the back buffer (the frame last presented, before the next ClearScreen);
+// DrawKeptFrame copies it back, so a still picture can be drawn over again (the pause).
+void KeepFrame();
+void DrawKeptFrame();
 
 // ---- Pictures -----------------------------------------------------------------------------------
 
@@ -87,6 +91,8 @@ int StartSound(int handle, int playType, int fromStart);
 int StopSound(int handle);
 // Volume 0-255 (perceptual; larger values clamp to 255) for later plays and a play in progress.
 int SetSoundVolume(int volume, int handle);
+// Pauses (1) every effect and the music where they are, or resumes them (0) from there.
+void PauseSounds(int paused);
 
 // ---- Input, time and chance ---------------------------------------------------------------------
 
@@ -104,8 +110,17 @@ constexpr int kKeyEscape = 1;
 int ReadPad(int which);
 // Non-zero while the key is held; key 1 is Escape.
 int IsKeyDown(int key);
-// A millisecond clock; differences are taken modulo 2^32.
+// A millisecond clock; differences are taken modulo 2^32. It stands still while held (below).
 uint32_t NowMillis();
+// Holds (true) or releases (false) the game's clock: while held NowMillis stands still, and once
+// released it goes on from where it stood, so the game never sees the held time (the pause).
+void HoldClock(bool held);
+
+// Pause requests since the last call, as bits: the pause key or the controller's Start went down
+// (a toggle), or the window lost the keyboard focus (a pause only; the player may turn it off).
+constexpr int kPauseToggle = 0x1;
+constexpr int kPauseFocusLost = 0x2;
+int TakePauseRequests();
 // A uniform random integer 0..n inclusive from a seeded generator of our own.
 int RandomUpTo(int n);
 // Seeds RandomUpTo (the game seeds from the clock, the runner from --seed).

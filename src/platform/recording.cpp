@@ -5,6 +5,7 @@
 #include "platform/recording.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/backend.h"
@@ -31,6 +32,7 @@ class RecordingBackend final : public Backend {
   int ReadPad() override { return session_.pad; }
   int IsKeyDown(int key) override { return key == ::kKeyEscape && session_.escapeDown ? 1 : 0; }
   uint32_t NowMillis() override { return session_.millis; }
+  int TakePauseRequests() override { return std::exchange(session_.pauseRequests, 0); }
 
   int LoadSound(const char* path, int voices) override {
     if (!decodeFiles_) return nextSound_++;

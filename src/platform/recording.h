@@ -49,6 +49,7 @@ class RecordingSession {
   bool windowClosed = false;  // PumpMessages returns non-zero while set
   uint32_t millis = 0;        // NowMillis; PresentFrame adds millisPerFrame
   uint32_t millisPerFrame = 16;
+  int pauseRequests = 0;  // served once by TakePauseRequests, then cleared
 
   // Paths whose loads fail (-1); every other load succeeds without touching the file unless the
   // session decodes files, in which case a missing or unreadable file fails as in the game.

@@ -99,6 +99,7 @@ class SdlBackend final : public Backend {
   }
 
   int PumpMessages() override {
+    input_.BeginFrame();
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
       switch (event.type) {
@@ -113,9 +114,13 @@ class SdlBackend final : public Backend {
               (event.key.keysym.mod & KMOD_ALT) != 0) {
             ToggleFullScreen();
           }
+          input_.HandleEvent(event);
           break;
         case SDL_WINDOWEVENT:
           if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) FollowDisplay();
+          if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && pauseOnFocusLoss_) {
+            focusLost_ = true;
+          }
           break;
         default:
           input_.HandleEvent(event);
@@ -150,6 +155,11 @@ class SdlBackend final : public Backend {
   int ReadPad() override { return input_.Pad(); }
   int IsKeyDown(int key) override { return key == kKeyEscape && input_.EscapeDown() ? 1 : 0; }
   uint32_t NowMillis() override { return SDL_GetTicks(); }
+  int TakePauseRequests() override {
+    const int requests = input_.TakePauseToggle() | (focusLost_ ? kPauseFocusLost : 0);
+    focusLost_ = false;
+    return requests;
+  }
 
   int LoadSound(const char* path, int voices) override {
     if (!sounds_.Open(true)) return -1;
@@ -161,6 +171,7 @@ class SdlBackend final : public Backend {
   void StopSound(int handle) override { sounds_.Stop(handle); }
   void SetSoundVolume(int handle, int volume) override { sounds_.SetVolume(handle, volume); }
   void ReleaseSounds() override { sounds_.Release(); }
+  void PauseSounds(bool paused) override { sounds_.Pause(paused); }
 
   void ShowErrorMessage(const char* caption, const char* text) override {
     const bool display = window_ != nullptr || std::getenv("DISPLAY") != nullptr ||
@@ -226,6 +237,8 @@ class SdlBackend final : public Backend {
   bool videoStarted_ = false;       // SDL's video part started
   bool controllers_ = false;        // SDL's controller part started
   bool quit_ = false;               // the window was closed or the system asked us to end
+  bool focusLost_ = false;          // the window lost the focus since TakePauseRequests
+  bool pauseOnFocusLoss_ = true;    // the player's setting
   int refreshHz_ = 0;               // of the window's display; 0 when unknown
   FramePacer pacer_;
   bool ownPacing_ = false;          // the pacer, not the display, paces presents (vsync off)

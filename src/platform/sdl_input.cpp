@@ -60,8 +60,31 @@ void SdlInput::OpenFirstController() {
   }
 }
 
+void SdlInput::BeginFrame() {
+  pressedPad_ = 0;
+  pressedEscape_ = false;
+}
+
+int SdlInput::TakePauseToggle() {
+  const bool pressed = pausePressed_;
+  pausePressed_ = false;
+  return pressed ? kPauseToggle : 0;
+}
+
 void SdlInput::HandleEvent(const SDL_Event& event) {
-  if (event.type == SDL_CONTROLLERDEVICEADDED && controller_ == nullptr) {
+  if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
+    const SDL_Scancode code = event.key.keysym.scancode;
+    for (const KeyBit& key : kKeys) {
+      if (key.key == code) pressedPad_ |= key.bit;
+    }
+    if (code == SDL_SCANCODE_ESCAPE) pressedEscape_ = true;
+    if (code == SDL_SCANCODE_P || code == SDL_SCANCODE_PAUSE) pausePressed_ = true;
+  } else if (event.type == SDL_CONTROLLERBUTTONDOWN && event.cbutton.which == controllerId_) {
+    for (const ButtonBit& button : kButtons) {
+      if (button.button == event.cbutton.button) pressedPad_ |= button.bit;
+    }
+    if (event.cbutton.button == SDL_CONTROLLER_BUTTON_START) pausePressed_ = true;
+  } else if (event.type == SDL_CONTROLLERDEVICEADDED && controller_ == nullptr) {
     OpenFirstController();
   } else if (event.type == SDL_CONTROLLERDEVICEREMOVED && event.cdevice.which == controllerId_) {
     Close();
@@ -70,7 +93,7 @@ void SdlInput::HandleEvent(const SDL_Event& event) {
 }
 
 int SdlInput::Pad() const {
-  int pad = 0;
+  int pad = pressedPad_;
   int count = 0;
   const Uint8* keys = SDL_GetKeyboardState(&count);
   for (const KeyBit& key : kKeys) {
@@ -90,6 +113,7 @@ int SdlInput::Pad() const {
 }
 
 bool SdlInput::EscapeDown() const {
+  if (pressedEscape_) return true;
   int count = 0;
   const Uint8* keys = SDL_GetKeyboardState(&count);
   return SDL_SCANCODE_ESCAPE < count && keys[SDL_SCANCODE_ESCAPE] != 0;

@@ -18,11 +18,17 @@ class SdlInput {
   // Reads the extra mappings and opens the first controller (SDL's controller part is started).
   void Open();
   void Close();
-  // Controller arrivals and removals.
+  // A new frame: what went down before it has been counted (see Pad).
+  void BeginFrame();
+  // Key and controller button presses, controller arrivals and removals.
   void HandleEvent(const SDL_Event& event);
 
-  int Pad() const;          // pad bits of platform.h
-  bool EscapeDown() const;
+  // Pad bits of platform.h: the keys and buttons held now, and those that went down since the
+  // frame began, so a tap shorter than a frame still counts for one frame.
+  int Pad() const;
+  bool EscapeDown() const;  // held now, or went down since the frame began
+  // kPauseToggle when a pause key or the controller's Start went down since the last call.
+  int TakePauseToggle();
 
   // Stick deflection (of 32767) that counts as a direction.
   static constexpr int kStickThreshold = 12000;
@@ -30,7 +36,10 @@ class SdlInput {
  private:
   void OpenFirstController();
   _SDL_GameController* controller_ = nullptr;
-  int32_t controllerId_ = -1;  // joystick instance id of controller_
+  int32_t controllerId_ = -1;   // joystick instance id of controller_
+  int pressedPad_ = 0;          // pad bits that went down since the frame began
+  bool pressedEscape_ = false;  // Escape went down since the frame began
+  bool pausePressed_ = false;   // a pause key or Start went down since TakePauseToggle
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 // runs, and the exit statuses.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -31,6 +32,20 @@ TEST(PadScript, RangesCombineAndCommentsAreIgnored) {
   EXPECT_FALSE(script->EscapeAt(19));
   EXPECT_TRUE(script->EscapeAt(21));
   EXPECT_EQ(script->PadAt(20), 0) << "escape is not a pad bit";
+}
+
+TEST(PadScript, PauseTogglesWhereTheKeyGoesDown) {
+  std::istringstream text("10 pause\n20-25 pause\n26 pause z\n");
+  std::string error;
+  const auto script = PadScript::Parse(text, error);
+  ASSERT_TRUE(script) << error;
+  for (uint32_t frame : {9u, 11u, 19u, 21u, 25u, 26u, 27u}) {
+    EXPECT_FALSE(script->PausePressedAt(frame)) << frame;
+  }
+  EXPECT_TRUE(script->PausePressedAt(10));
+  EXPECT_TRUE(script->PausePressedAt(20));
+  EXPECT_TRUE(script->PauseAt(26));
+  EXPECT_EQ(script->PadAt(26), 0x10) << "pause is no pad bit";
 }
 
 TEST(PadScript, MalformedLinesAreRefused) {
@@ -114,6 +129,67 @@ TEST_F(HeadlessRunnerTest, EscapeInTheScriptEndsTheProgram) {
   ASSERT_EQ(result.status, 0) << result.errors;
   ASSERT_FALSE(result.lines.empty());
   EXPECT_EQ(StateField(result.lines.back(), "frame"), 40) << "frames 0-39 ran";
+}
+
+// A state line without the fields a pause may change: the frame, the pause and (from the clock's
+// whole milliseconds around the held time) the measured frame rate.
+std::string WithoutPauseFields(std::string line) {
+  for (const char* field : {"\"frame\":", ",\"measuredFps\":", ",\"paused\":"}) {
+    const auto at = line.find(field);
+    if (at == std::string::npos) continue;
+    const auto end = line.find_first_of(",}", at + std::strlen(field));
+    line.erase(at, end - at);
+  }
+  return line;
+}
+
+TEST_F(HeadlessRunnerTest, PauseHoldsEveryFieldButTheFrameAndPlayGoesOnWhereItStood) {
+  const auto dir = Scratch("pause");
+  std::filesystem::create_directories(dir);
+  const std::string play = "282 z\n286 z\n300-900 up z\n";
+  std::ofstream(dir / "plain.txt") << play;
+  std::ofstream(dir / "paused.txt") << play << "600 pause\n700-702 pause\n";
+  auto run = [&](const char* script, const char* log) {
+    return RunHeadless(dir, {"--input", (dir / script).string(), "--frames", "900", "--state-every",
+                             "1", "--sound-log", (dir / log).string()});
+  };
+  const auto plain = run("plain.txt", "plain.log");
+  const auto paused = run("paused.txt", "paused.log");
+  ASSERT_EQ(plain.status, 0) << plain.errors;
+  ASSERT_EQ(paused.status, 0) << paused.errors;
+  ASSERT_EQ(plain.lines.size(), 900u);
+  ASSERT_EQ(paused.lines.size(), 900u);
+  ASSERT_EQ(StateField(plain.lines[599], "scene"), 2) << "in play when the pause comes";
+  for (size_t i = 0; i < 900; ++i) {
+    const bool held = i >= 600 && i < 700;  // frames 600-699 are shown paused
+    EXPECT_EQ(StateField(paused.lines[i], "frame"), static_cast<long long>(i + 1));
+    EXPECT_NE(paused.lines[i].find(held ? "\"paused\":true}" : "\"paused\":false}"),
+              std::string::npos)
+        << i;
+    EXPECT_NE(plain.lines[i].find("\"paused\":false}"), std::string::npos) << i;
+    // Before the pause, during it (standing at the last frame played) and after it (a hundred
+    // frames later), the paused run is the plain run.
+    const size_t same = i < 600 ? i : (held ? 599 : i - 100);
+    EXPECT_EQ(WithoutPauseFields(paused.lines[i]), WithoutPauseFields(plain.lines[same])) << i;
+    if (i < 600) EXPECT_EQ(paused.lines[i], plain.lines[i]) << i;
+  }
+  // Not a sound while paused, and the same sounds a hundred frames later.
+  auto sounds = [&](const char* log, uint32_t from, uint32_t to, uint32_t shift) {
+    std::ifstream in(dir / log);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+      const uint32_t frame = static_cast<uint32_t>(std::stoul(line));
+      if (frame >= from && frame < to) {
+        lines.push_back(std::to_string(frame + shift) + line.substr(line.find(' ')));
+      }
+    }
+    return lines;
+  };
+  EXPECT_TRUE(sounds("paused.log", 600, 700, 0).empty());
+  EXPECT_EQ(sounds("paused.log", 0, 600, 0), sounds("plain.log", 0, 600, 0));
+  const auto after = sounds("paused.log", 700, 900, 0);
+  EXPECT_FALSE(after.empty());
+  EXPECT_EQ(after, sounds("plain.log", 600, 800, 100));
 }
 
 }  // namespace

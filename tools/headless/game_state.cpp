@@ -1,5 +1,5 @@
 // The runner's state line: scene, level, score, the player's counters, list sizes, the first
-// enemy record, the backgrounds, the current music and the measured frame rate.
+// enemy record, the backgrounds, the current music, the measured frame rate and the pause.
 #include "game_state.h"
 
 #include <cmath>
@@ -19,6 +19,7 @@ class JsonLine {
     Field(name, "[" + Number(x) + "," + Number(y) + "]");
   }
   void Null(const char* name) { Field(name, "null"); }
+  void Bool(const char* name, bool value) { Field(name, value ? "true" : "false"); }
   std::string Finish() { return text_ + "}"; }
 
  private:
@@ -39,12 +40,12 @@ class JsonLine {
 
 }  // namespace
 
-std::string StateJson(const ShootGame& game) {
+std::string StateJson(const ShootGame& game, uint32_t frame) {
   const Player& player = game.player;
   const EnemyManager& enemies = game.enemyManager;
   const EffectManager& effects = game.effectManager;
   JsonLine json;
-  json.Int("frame", frameCounter);
+  json.Int("frame", frame);
   json.Int("scene", game.scene);
   json.Int("level", enemies.level);
   json.Int("shownLevel", enemies.shownLevel);
@@ -80,5 +81,7 @@ std::string StateJson(const ShootGame& game) {
   json.Int("bgFadeAlpha", game.bgFadeAlpha);
   json.Int("music", CurrentMusicIndex());
   json.Float("measuredFps", measuredFps);
+  // Fields added since the first runner come last, so the older ones keep their bytes.
+  json.Bool("paused", game.paused);
   return json.Finish();
 }

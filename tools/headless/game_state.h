@@ -5,4 +5,5 @@
 
 class ShootGame;
 
-std::string StateJson(const ShootGame& game);
+// frame: the main-loop frames completed (the pause's frames too, so paused states differ).
+std::string StateJson(const ShootGame& game, uint32_t frame);

@@ -53,10 +53,20 @@ int main(int argc, char** argv) {
   // The monkey's pad for the frame in progress, drawn once per frame whatever the game reads.
   int monkeyPad = monkey ? monkey->Next() : 0;
 
+  // Main-loop frames completed. The script's frames count these: they are frameCounter's values
+  // in a run without pause, and go on while a pause holds frameCounter still.
+  uint32_t loopFrames = 0;
+  int64_t pauseServedIn = -1;  // the frame whose pause press was handed out
+
   platform::HeadlessConfig config;
   config.hz = options->hz;
-  config.pad = [&] { return script.PadAt(frameCounter) | monkeyPad; };
-  config.frame = [] { return frameCounter; };
+  config.pad = [&] { return script.PadAt(loopFrames) | monkeyPad; };
+  config.frame = [&] { return loopFrames; };
+  config.pauseRequests = [&] {
+    if (!script.PausePressedAt(loopFrames) || pauseServedIn == loopFrames) return 0;
+    pauseServedIn = loopFrames;
+    return kPauseToggle;
+  };
   if (options->soundLogPath) config.soundLogPath = *options->soundLogPath;
   config.soundIndex = [](int handle) { return static_cast<int>(SoundIndexOf(handle)); };
   platform::UseHeadlessBackend(config);
@@ -64,14 +74,14 @@ int main(int argc, char** argv) {
 
   bool printedLast = false;
   game->afterFrame = [&](GameFrame&) {
-    const uint32_t done = frameCounter;  // frames completed; the one just presented is done - 1
+    const uint32_t done = ++loopFrames;  // frames completed; the one just presented is done - 1
     if (const auto shot = options->shots.find(done - 1); shot != options->shots.end()) {
       for (const auto& path : shot->second) platform::SavePresentedFrame(path.c_str());
     }
     printedLast = false;
     if (options->stateEvery != 0 && done % options->stateEvery == 0) {
       // Flushed at once, so that a reader of a pipe sees each frame as it is done.
-      std::cout << StateJson(*game) << std::endl;
+      std::cout << StateJson(*game, done) << std::endl;
       printedLast = true;
     }
     if (monkey) monkeyPad = monkey->Next();
@@ -82,8 +92,8 @@ int main(int argc, char** argv) {
 
   const int result = game->Run();
   if (game->loadFailed || result == -1) return kLoadFailed;
-  if (options->stateEvery != 0 && !printedLast && frameCounter > 0) {
-    std::cout << StateJson(*game) << '\n';
+  if (options->stateEvery != 0 && !printedLast && loopFrames > 0) {
+    std::cout << StateJson(*game, loopFrames) << '\n';
   }
   std::cout.flush();
   return 0;

@@ -15,8 +15,9 @@ bool ParseNumber(const std::string& text, T& value) {
   return ec == std::errc() && end == text.data() + text.size();
 }
 
-// The pad bits of one key word, or -1 for an unknown word. Escape is reported separately.
-int KeyBits(const std::string& word, bool& escape) {
+// The pad bits of one key word, or -1 for an unknown word. Escape and pause are no pad bits; they
+// are noted in the line.
+int KeyBits(const std::string& word, PadScriptLine& line) {
   if (word == "up") return kPadUp;
   if (word == "down") return kPadDown;
   if (word == "left") return kPadLeft;
@@ -25,7 +26,11 @@ int KeyBits(const std::string& word, bool& escape) {
   if (word == "x") return kPadButton2;
   if (word == "c") return kPadButton3;
   if (word == "esc") {
-    escape = true;
+    line.escape = true;
+    return 0;
+  }
+  if (word == "pause") {
+    line.pause = true;
     return 0;
   }
   int raw = 0;
@@ -56,7 +61,7 @@ std::optional<PadScript> PadScript::Parse(std::istream& in, std::string& error) 
       return std::nullopt;
     }
     for (std::string word; words >> word;) {
-      const int bits = KeyBits(word, entry.escape);
+      const int bits = KeyBits(word, entry);
       if (bits < 0) {
         error = "line " + std::to_string(number) + ": unknown key '" + word + "'";
         return std::nullopt;
@@ -79,6 +84,13 @@ int PadScript::PadAt(uint32_t frame) const {
 bool PadScript::EscapeAt(uint32_t frame) const {
   for (const auto& line : lines_) {
     if (line.escape && frame >= line.from && frame <= line.to) return true;
+  }
+  return false;
+}
+
+bool PadScript::PauseAt(uint32_t frame) const {
+  for (const auto& line : lines_) {
+    if (line.pause && frame >= line.from && frame <= line.to) return true;
   }
   return false;
 }

@@ -14,16 +14,23 @@ struct PadScriptLine {
   uint32_t to = 0;    // last frame, inclusive
   int pad = 0;        // pad bits pressed
   bool escape = false;
+  bool pause = false;  // the pause key held
 };
 
-// Pad script: lines "FROM[-TO] KEY..." with keys up down left right z x c esc or a number of raw
-// pad bits; '#' starts a comment. Lines may overlap; their keys combine.
+// Pad script: lines "FROM[-TO] KEY..." with keys up down left right z x c esc pause or a number of
+// raw pad bits; '#' starts a comment. Lines may overlap; their keys combine.
 class PadScript {
  public:
   // Parses the script; an error message on a malformed line.
   static std::optional<PadScript> Parse(std::istream& in, std::string& error);
   int PadAt(uint32_t frame) const;
   bool EscapeAt(uint32_t frame) const;
+  // The pause key is held in this frame.
+  bool PauseAt(uint32_t frame) const;
+  // The pause key went down in this frame: the pause toggles, as it does for the pause key.
+  bool PausePressedAt(uint32_t frame) const {
+    return PauseAt(frame) && !(frame > 0 && PauseAt(frame - 1));
+  }
 
  private:
   std::vector<PadScriptLine> lines_;

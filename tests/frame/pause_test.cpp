@@ -1,0 +1,129 @@
+// The pause: in play only, it stops the scene, the frame count and the game's clock, pauses the
+// sounds and shows the kept frame darkened with the word; the next toggle goes on exactly where
+// play stood. A lost focus pauses and never resumes by itself; Escape still ends the program.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "frame/game_frame.h"
+#include "platform/platform.h"
+#include "platform/recording.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+// Goes to play at the first frame and notes the clock at every play step.
+class PlayProbe : public GameFrame {
+ public:
+  bool startInPlay = true;
+  std::vector<uint32_t> playMillis;  // NowMillis at each play step
+  void LogoScene() override {
+    if (startInPlay) ChangeScene(static_cast<int32_t>(Scene::kPlay));
+  }
+  void PlayScene() override { playMillis.push_back(NowMillis()); }
+};
+
+class PauseTest : public testing::Test {
+ protected:
+  TempDir dir{"pause"};
+  platform::RecordingSession session;
+  void SetUp() override {
+    frameCounter = 0;
+    session.millisPerFrame = 16;
+  }
+  // Runs `frames` main-loop frames; requests[i] is handed out at the top of loop frame i.
+  void Run(PlayProbe& game, int frames, const std::vector<std::pair<int, int>>& requests) {
+    int loop = 0;
+    auto serve = [&] {
+      for (const auto& [at, bits] : requests) {
+        if (at == loop) session.pauseRequests = bits;
+      }
+    };
+    serve();
+    game.afterFrame = [&](GameFrame&) {
+      ++loop;
+      serve();
+      return loop < frames;
+    };
+    game.Run();
+  }
+};
+
+TEST_F(PauseTest, PauseStopsPlayFrameCountAndClockThenGoesOnWhereItStood) {
+  PlayProbe game;
+  // Pause at loop frame 5, resume at 15: ten frames shown paused.
+  Run(game, 30, {{5, kPauseToggle}, {15, kPauseToggle}});
+  EXPECT_EQ(frameCounter, 20u) << "the ten paused frames are not counted";
+  EXPECT_EQ(session.Calls("DrawKeptFrame").size(), 10u);
+  // Play ran in frames 1-4 and 15-29 (frame 0 was the logo's); its clock never jumped.
+  ASSERT_EQ(game.playMillis.size(), 19u);
+  for (size_t i = 1; i < game.playMillis.size(); ++i) {
+    EXPECT_EQ(game.playMillis[i] - game.playMillis[i - 1], 16u) << "step " << i;
+  }
+  const auto sounds = session.Calls("PauseSounds");
+  ASSERT_EQ(sounds.size(), 2u);
+  EXPECT_EQ(sounds[0].args[0], 1);
+  EXPECT_EQ(sounds[1].args[0], 0);
+  EXPECT_FALSE(game.paused);
+}
+
+TEST_F(PauseTest, PausedFrameIsTheKeptFrameDarkenedWithTheWordAndTheKeys) {
+  PlayProbe game;
+  Run(game, 8, {{5, kPauseToggle}});
+  const auto calls = session.calls;
+  size_t kept = 0;
+  while (kept < calls.size() && calls[kept].op != "DrawKeptFrame") ++kept;
+  size_t box = kept;
+  while (box < calls.size() && calls[box].op != "FillBox") ++box;
+  ASSERT_LT(box, calls.size());
+  EXPECT_EQ(calls[box].args, (std::vector<double>{0, 0, 640, 480, 0xFF000000u, 1}));
+  EXPECT_EQ(calls[box].blendMode, 1);
+  EXPECT_GT(calls[box].blendParam, 64) << "visibly darker";
+  std::vector<std::string> texts;
+  for (size_t i = kept; i < calls.size() && calls[i].op != "PresentFrame"; ++i) {
+    if (calls[i].op == "DrawTextWithFont") texts.push_back(calls[i].text);
+  }
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0], "PAUSED");
+  EXPECT_NE(texts[1].find("resume"), std::string::npos);
+  EXPECT_NE(texts[1].find("quit"), std::string::npos);
+  EXPECT_TRUE(session.Calls("ClearScreen").size() < 8) << "paused frames are not cleared";
+}
+
+TEST_F(PauseTest, RequestsOutsidePlayAreIgnored) {
+  PlayProbe game;
+  game.startInPlay = false;
+  Run(game, 10, {{3, kPauseToggle}, {6, kPauseFocusLost}});
+  EXPECT_EQ(frameCounter, 10u);
+  EXPECT_FALSE(game.paused);
+  EXPECT_TRUE(session.Calls("PauseSounds").empty());
+}
+
+TEST_F(PauseTest, LostFocusPausesAndOnlyTheToggleResumes) {
+  PlayProbe game;
+  // Focus lost at 3, lost again at 6 (still paused, never toggled back), toggled back at 9.
+  Run(game, 12, {{3, kPauseFocusLost}, {6, kPauseFocusLost}, {9, kPauseToggle}});
+  EXPECT_EQ(frameCounter, 6u) << "frames 3-8 paused";
+  EXPECT_FALSE(game.paused);
+  // A toggle and a lost focus together leave the game paused.
+  frameCounter = 0;
+  PlayProbe second;
+  Run(second, 6, {{2, kPauseToggle}, {4, kPauseToggle | kPauseFocusLost}});
+  EXPECT_EQ(frameCounter, 2u);
+}
+
+TEST_F(PauseTest, EscapeEndsThePausedGameAtOnce) {
+  PlayProbe game;
+  int loop = 0;
+  game.afterFrame = [&](GameFrame&) {
+    ++loop;
+    if (loop == 2) session.pauseRequests = kPauseToggle;
+    if (loop == 6) session.escapeDown = true;
+    return loop < 50;
+  };
+  game.Run();
+  EXPECT_EQ(loop, 6);
+  EXPECT_EQ(frameCounter, 2u);
+}
+
+}  // namespace
