@@ -166,12 +166,16 @@ TEST_F(HeadlessRunnerTest, PauseHoldsEveryFieldButTheFrameAndPlayGoesOnWhereItSt
     EXPECT_NE(paused.lines[i].find(held ? "\"paused\":true}" : "\"paused\":false}"),
               std::string::npos)
         << i;
-    EXPECT_NE(plain.lines[i].find("\"paused\":false}"), std::string::npos) << i;
+    // A run that never presses the pause key prints the lines it printed before pause existed.
+    EXPECT_EQ(plain.lines[i].find("\"paused\""), std::string::npos) << i;
     // Before the pause, during it (standing at the last frame played) and after it (a hundred
     // frames later), the paused run is the plain run.
     const size_t same = i < 600 ? i : (held ? 599 : i - 100);
     EXPECT_EQ(WithoutPauseFields(paused.lines[i]), WithoutPauseFields(plain.lines[same])) << i;
-    if (i < 600) EXPECT_EQ(paused.lines[i], plain.lines[i]) << i;
+    if (i < 600) {
+      const std::string& before = plain.lines[i];
+      EXPECT_EQ(paused.lines[i], before.substr(0, before.size() - 1) + ",\"paused\":false}") << i;
+    }
   }
   // Not a sound while paused, and the same sounds a hundred frames later.
   auto sounds = [&](const char* log, uint32_t from, uint32_t to, uint32_t shift) {

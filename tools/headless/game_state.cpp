@@ -40,7 +40,7 @@ class JsonLine {
 
 }  // namespace
 
-std::string StateJson(const ShootGame& game, uint32_t frame) {
+std::string StateJson(const ShootGame& game, uint32_t frame, bool withPause) {
   const Player& player = game.player;
   const EnemyManager& enemies = game.enemyManager;
   const EffectManager& effects = game.effectManager;
@@ -82,6 +82,6 @@ std::string StateJson(const ShootGame& game, uint32_t frame) {
   json.Int("music", CurrentMusicIndex());
   json.Float("measuredFps", measuredFps);
   // Fields added since the first runner come last, so the older ones keep their bytes.
-  json.Bool("paused", game.paused);
+  if (withPause) json.Bool("paused", game.paused);
   return json.Finish();
 }

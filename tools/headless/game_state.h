@@ -6,4 +6,5 @@
 class ShootGame;
 
 // frame: the main-loop frames completed (the pause's frames too, so paused states differ).
-std::string StateJson(const ShootGame& game, uint32_t frame);
+// withPause adds the field `paused`: runs that never pause print the lines they always printed.
+std::string StateJson(const ShootGame& game, uint32_t frame, bool withPause);

@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     printedLast = false;
     if (options->stateEvery != 0 && done % options->stateEvery == 0) {
       // Flushed at once, so that a reader of a pipe sees each frame as it is done.
-      std::cout << StateJson(*game, done) << std::endl;
+      std::cout << StateJson(*game, done, script.UsesPause()) << std::endl;
       printedLast = true;
     }
     if (monkey) monkeyPad = monkey->Next();
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
   const int result = game->Run();
   if (game->loadFailed || result == -1) return kLoadFailed;
   if (options->stateEvery != 0 && !printedLast && loopFrames > 0) {
-    std::cout << StateJson(*game, loopFrames) << '\n';
+    std::cout << StateJson(*game, loopFrames, script.UsesPause()) << '\n';
   }
   std::cout.flush();
   return 0;

@@ -1,6 +1,7 @@
 // Parsing of the headless runner's command line and pad script, and the monkey's random pads.
 #include "runner_options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <sstream>
 
@@ -86,6 +87,10 @@ bool PadScript::EscapeAt(uint32_t frame) const {
     if (line.escape && frame >= line.from && frame <= line.to) return true;
   }
   return false;
+}
+
+bool PadScript::UsesPause() const {
+  return std::any_of(lines_.begin(), lines_.end(), [](const PadScriptLine& l) { return l.pause; });
 }
 
 bool PadScript::PauseAt(uint32_t frame) const {

@@ -31,6 +31,8 @@ class PadScript {
   bool PausePressedAt(uint32_t frame) const {
     return PauseAt(frame) && !(frame > 0 && PauseAt(frame - 1));
   }
+  // Some line presses the pause key.
+  bool UsesPause() const;
 
  private:
   std::vector<PadScriptLine> lines_;
