@@ -73,21 +73,41 @@ Header ReadBmpHeader(std::span<const uint8_t> b) {
   return h;
 }
 
-// A JPEG's size from its frame header, and whether the file reaches its end marker.
+// Whether a JPEG's data from byte `i` on reaches its end-of-image marker, read as the decoder reads
+// it: marker segments skipped by their length, entropy-coded data scanned through (a 0xFF byte in
+// it is followed by 0x00 or a restart marker). Whatever follows the end marker (editors and cameras
+// append such trailers) is never read.
+bool ReachesEndMarker(std::span<const uint8_t> b, size_t i) {
+  const size_t n = b.size();
+  while (i + 1 < n) {
+    if (b[i] != 0xFF) {  // entropy-coded data
+      ++i;
+      continue;
+    }
+    const uint8_t marker = b[i + 1];
+    if (marker == 0xD9) return true;
+    if (marker == 0xFF) {  // fill byte
+      ++i;
+      continue;
+    }
+    if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+      i += 2;  // a stuffed 0xFF, or a marker without a length
+      continue;
+    }
+    if (i + 4 > n) return false;
+    const size_t length = Be16(&b[i + 2]);
+    if (length < 2) return false;
+    i += 2 + length;
+  }
+  return false;
+}
+
+// A JPEG's size from its frame header, and whether the file reaches its end marker (a truncated
+// file decodes without complaint, its missing part grey).
 Header ReadJpegHeader(std::span<const uint8_t> b) {
   Header h;
   const size_t n = b.size();
   if (n < 4 || b[0] != 0xFF || b[1] != 0xD8) return h;
-  // A complete file ends with the end-of-image marker (some writers pad a few bytes after it).
-  bool ended = false;
-  for (size_t i = n - 2, stop = n > 64 ? n - 64 : 0;; --i) {
-    if (b[i] == 0xFF && b[i + 1] == 0xD9) {
-      ended = true;
-      break;
-    }
-    if (i == stop) break;
-  }
-  if (!ended) return h;
   size_t i = 2;
   while (i + 4 <= n) {
     if (b[i] != 0xFF) return h;
@@ -108,7 +128,7 @@ Header ReadJpegHeader(std::span<const uint8_t> b) {
       if (length < 7) return h;
       const int height = int(Be16(&b[i + 5]));
       const int width = int(Be16(&b[i + 7]));
-      if (!SaneSize(width, height)) return h;
+      if (!SaneSize(width, height) || !ReachesEndMarker(b, i + 2 + length)) return h;
       h.format = Format::kJpeg;
       h.width = width;
       h.height = height;
@@ -149,9 +169,9 @@ std::shared_ptr<Picture> ImageStore::Decode(std::span<const uint8_t> bytes) {
     from = converted.get();
   }
   if (SDL_LockSurface(from) != 0) return nullptr;
-  const int result = SDL_ConvertPixels(width, height, from->format->format, from->pixels,
-                                       from->pitch, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
-                                       width * 4);
+  const int result =
+      SDL_ConvertPixels(width, height, from->format->format, from->pixels, from->pitch,
+                        SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4);
   SDL_UnlockSurface(from);
   if (result != 0) return nullptr;
   return Picture::Adopt(width, height, std::move(pixels), h.kind);

@@ -5,10 +5,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <string>
 #include <type_traits>
 
-#include <unistd.h>
+#include "records/file_writer.h"
 
 SaveRecord savedRecord;
 int16_t windowMode = 9;
@@ -153,17 +152,8 @@ bool StoreSaveFile(int32_t leavingScene, const char* path) {
     savedRecord.actionButton3 = actionButton3;
   }
   // Written beside the old file and renamed over it, so an interrupted save never leaves a damaged
-  // save.dat; a folder that cannot be written leaves the game running with its record in memory.
+  // save.dat. A read-only save.dat, or no save.dat in a folder that cannot be written, leaves the
+  // game running with its record in memory; a writable one in such a folder is rewritten in place.
   const auto bytes = EncodeSaveRecord(savedRecord);
-  const std::string temporary = std::string(path) + ".tmp";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (file == nullptr) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() &&
-                       std::fflush(file) == 0 && fsync(fileno(file)) == 0;
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed || std::rename(temporary.c_str(), path) != 0) {
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
+  return WriteFileSafely(path, bytes);
 }

@@ -64,6 +64,7 @@ constexpr const char* kSaveFilePath = "save.dat";
 // Reads save.dat into the stored record, the live settings and the reset values. Without a
 // readable file: reset values, buttons 16/32/64 and an empty ranking.
 void ReadSaveFile(const char* path = kSaveFilePath);
-// Writes the stored record atomically (temporary file, flush, rename). With leavingScene 4 the live
-// settings are copied into the record first. False when the file could not be written.
+// Writes the stored record with WriteFileSafely (atomically where the folder allows it, through a
+// link to its target). With leavingScene 4 the live settings are copied into the record first.
+// False when the file could not be written.
 bool StoreSaveFile(int32_t leavingScene, const char* path = kSaveFilePath);

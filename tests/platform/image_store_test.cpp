@@ -197,14 +197,40 @@ TEST_F(ImageStoreTest, JpegLoadsOpaqueAndIsRefusedWhenCutShort) {
   EXPECT_TRUE(store.Get(whole)->source->opaque);
   EXPECT_GT((At(whole, 0, 0) >> 16) & 255, 200u);  // red on the left
   EXPECT_GT(At(whole, 15, 7) & 255, 200u);         // blue on the right
-  // A few bytes of padding after the end marker are accepted; any cut before it is refused.
-  std::vector<uint8_t> padded = bytes;
-  padded.insert(padded.end(), 4, 0);
-  EXPECT_GE(store.LoadFile(Write("padded.jpg", padded).c_str()), 0);
+  // Bytes after the end marker (padding, an editor's or a camera's trailer, even a second picture)
+  // are never read: each file loads as the picture alone. Any cut before the end marker is refused,
+  // also when something that is no end marker follows the cut.
+  std::mt19937 random(3);
+  std::vector<uint8_t> noise(4096);
+  for (uint8_t& b : noise) b = uint8_t(random());
+  std::erase(noise, uint8_t(0xFF));
+  const struct {
+    const char* name;
+    std::vector<uint8_t> trailer;
+  } trailers[] = {
+      {"4 zero bytes", std::vector<uint8_t>(4, 0)},
+      {"65 zero bytes", std::vector<uint8_t>(65, 0)},
+      {"noise", noise},
+      {"a second picture", bytes},
+      {"a text with markers", {'E', 'X', 'I', 'F', 0xFF, 0xD8, 0xFF, 0xE1, 0x00, 0x02, 0xFF}},
+  };
+  for (const auto& t : trailers) {
+    SCOPED_TRACE(t.name);
+    std::vector<uint8_t> longer = bytes;
+    longer.insert(longer.end(), t.trailer.begin(), t.trailer.end());
+    const int handle = store.LoadFile(Write("trailer.jpg", longer).c_str());
+    ASSERT_GE(handle, 0);
+    EXPECT_EQ((store.Size(handle)), (std::array<int, 2>{16, 8}));
+    for (int y : {0, 7}) {
+      for (int x : {0, 15}) EXPECT_EQ(At(handle, x, y), At(whole, x, y)) << x << "," << y;
+    }
+  }
   for (size_t keep : {bytes.size() / 2, bytes.size() - 2, size_t(2), size_t(200)}) {
     SCOPED_TRACE(keep);
-    const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + long(keep));
+    std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + long(keep));
     EXPECT_EQ(store.LoadFile(Write("cut.jpg", cut).c_str()), -1);
+    cut.insert(cut.end(), noise.begin(), noise.end());
+    EXPECT_EQ(store.LoadFile(Write("cut.jpg", cut).c_str()), -1) << "cut, then noise";
   }
 }
 

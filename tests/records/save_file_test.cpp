@@ -3,8 +3,7 @@
 // write that never leaves a damaged file.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -146,26 +145,14 @@ TEST(SaveFile, MissingFileStartsWithResetValuesAndAnEmptyRanking) {
   }
 }
 
-TEST(SaveFile, UnwritableFolderKeepsTheOldFileAndReportsFailure) {
-  if (::geteuid() == 0) {
-    // Root writes anywhere; make the rename fail instead by putting a folder in the way.
-    TempDir dir("save-blocked");
-    std::filesystem::create_directory("save.dat");
-    std::filesystem::create_directory("save.dat/inside");
-    ReadSaveFile();
-    EXPECT_FALSE(StoreSaveFile(3));
-    EXPECT_TRUE(std::filesystem::is_directory("save.dat/inside"));
-    EXPECT_FALSE(std::filesystem::exists("save.dat.tmp"));
-    return;
-  }
-  TempDir dir("save-readonly");
-  const auto image = PatternImage();
-  WriteBytes("save.dat", image);
+TEST(SaveFile, SaveDatThatIsAFolderIsLeftAloneAndReportsFailure) {
+  TempDir dir("save-blocked");
+  std::filesystem::create_directory("save.dat");
+  std::filesystem::create_directory("save.dat/inside");
   ReadSaveFile();
-  ::chmod(".", 0500);
-  EXPECT_FALSE(StoreSaveFile(4));
-  ::chmod(".", 0700);
-  EXPECT_EQ(ReadBytes("save.dat"), image);
+  EXPECT_FALSE(StoreSaveFile(3));
+  EXPECT_TRUE(std::filesystem::is_directory("save.dat/inside"));
+  EXPECT_FALSE(std::filesystem::exists("save.dat.tmp"));
 }
 
 }  // namespace

@@ -1,18 +1,21 @@
 // Saving never loses a ranking: a save killed at any moment leaves save.dat either as it was or as
-// the new record, whole; a rename that fails after the new record was written leaves the previous
-// file as it was; and a folder that cannot be written leaves the game running with the new ranking
-// in memory. Each case runs the saving in a child process (killed, or without the rights to write)
-// and looks at the folder afterwards.
+// the new record, whole; a folder that cannot be written leaves the game running with the new
+// ranking in memory. A save.dat that cannot be replaced is treated as its owner meant it: a
+// read-only one is left alone, a writable one is rewritten in place, a link is written through.
+// The cases that need rights run the saving in a child process as an ordinary user (nobody, when
+// the tests run as root) and look at the folder afterwards.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -112,24 +115,152 @@ TEST(InterruptedSave, KilledAtAnyMomentLeavesAWholeRecord) {
   EXPECT_GT(saved, 0) << "no save ever completed";
 }
 
-TEST(InterruptedSave, FailedRenameAfterWritingKeepsThePreviousFile) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand save.dat to another owner";
-  TempDir dir("save-rename-fails");
+// Runs `body` in a child process; its exit status (-1 when it did not exit) and what it wrote on
+// standard error.
+struct ChildResult {
+  int status = -1;
+  std::string errors;
+};
+template <typename Body>
+ChildResult InChildCapturingErrors(Body body) {
+  int errors[2];
+  if (::pipe(errors) != 0) return {};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(errors[0]);
+    ::dup2(errors[1], STDERR_FILENO);
+    ::_exit(body());
+  }
+  ::close(errors[1]);
+  ChildResult result;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(errors[0], buffer, sizeof buffer)) > 0;)
+    result.errors.append(buffer, size_t(n));
+  ::close(errors[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+size_t Lines(const std::string& text) { return size_t(std::count(text.begin(), text.end(), '\n')); }
+
+ino_t InodeOf(const char* path) {
+  struct stat info {};
+  return ::stat(path, &info) == 0 ? info.st_ino : 0;
+}
+
+// Hands a file to the user the saving child runs as (nobody under root, else the user already).
+void GiveToPlayer(const char* path) {
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(path, kNobody, kNobody), 0);
+  }
+}
+
+TEST(UnreplaceableSave, ReadOnlySaveDatIsLeftAsItIsAndThatIsSaidOnce) {
+  TempDir dir("save-read-only");
   const auto before = EncodeSaveRecord(RecordOf(1000));
   WriteBytes("save.dat", before);
-  // In a sticky folder anyone may write, another user's save.dat.tmp can be written but not
-  // renamed over root's save.dat: the write succeeds and the rename fails.
-  ::chmod(".", 01777);
-  const int status = InChild([] {
+  GiveToPlayer("save.dat");
+  ::chmod("save.dat", 0444);
+  ::chmod(".", 0777);  // the folder would let a new file take its place
+  const auto result = InChildCapturingErrors([] {
     if (!DropToNobody()) return 10;
     savedRecord = RecordOf(2000);
-    if (StoreSaveFile(3)) return 11;            // the failure is reported
-    if (fs::exists("save.dat.tmp")) return 12;  // and the half-done save cleared away
-    return 0;
+    if (StoreSaveFile(3) || StoreSaveFile(4))
+      return 11;  // both saves report that nothing was written
+    return fs::exists("save.dat.tmp") ? 12 : 0;
   });
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(result.status, 0)
+      << "10 no drop of rights, 11 a save reported success, 12 temporary file left";
   const auto found = ReadBytes("save.dat");
   EXPECT_TRUE(std::equal(found.begin(), found.end(), before.begin(), before.end()));
+  EXPECT_EQ(fs::status("save.dat").permissions(), fs::perms(0444)) << "save.dat was replaced";
+  EXPECT_EQ(Lines(result.errors), 1u) << result.errors;
+  EXPECT_NE(result.errors.find("save.dat"), std::string::npos) << result.errors;
+}
+
+// A save.dat the player may write, in a folder that does not let it be replaced: the folder itself
+// is read-only, or it is a shared sticky folder where the file belongs to someone else.
+TEST(UnreplaceableSave, WritableSaveDatThatCannotBeReplacedIsRewrittenInPlace) {
+  const struct {
+    const char* name;
+    mode_t folderMode;
+    bool playersFile;
+    bool needsRoot;
+  } cases[] = {
+      {"read-only folder", 0555, true, false},
+      {"sticky folder, another user's file open to all", 01777, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needsRoot && ::geteuid() != 0) continue;  // only root can hand save.dat to another owner
+    TempDir dir("save-in-place");
+    // A longer file than the record: what is left of it past the 456 bytes goes.
+    std::ofstream("save.dat", std::ios::binary) << std::string(600, 'x');
+    if (c.playersFile) GiveToPlayer("save.dat");
+    ::chmod("save.dat", c.playersFile ? 0644 : 0666);
+    const ino_t inode = InodeOf("save.dat");
+    ::chmod(".", c.folderMode);
+    const auto result = InChildCapturingErrors([] {
+      if (!DropToNobody()) return 10;
+      savedRecord = RecordOf(2000);
+      if (!StoreSaveFile(3)) return 11;
+      savedRecord = RecordOf(3000);
+      if (!StoreSaveFile(3)) return 12;
+      return fs::exists("save.dat.tmp") ? 13 : 0;
+    });
+    ::chmod(".", 0700);
+    EXPECT_EQ(result.status, 0)
+        << "10 no drop of rights, 11 and 12 a save failed, 13 temporary file left";
+    const auto expected = EncodeSaveRecord(RecordOf(3000));
+    const auto found = ReadBytes("save.dat");
+    EXPECT_TRUE(std::equal(found.begin(), found.end(), expected.begin(), expected.end()))
+        << "save.dat holds " << found.size() << " bytes of no new record";
+    EXPECT_EQ(InodeOf("save.dat"), inode) << "save.dat was replaced, not rewritten";
+    EXPECT_EQ(Lines(result.errors), 1u) << result.errors;
+    EXPECT_NE(result.errors.find("not atomically"), std::string::npos) << result.errors;
+  }
+}
+
+TEST(UnreplaceableSave, LinkedSaveDatIsWrittenThroughItsLink) {
+  // Each case: the links from save.dat on, and the file they lead to (made by the save when it
+  // does not exist yet).
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links;  // link -> what it points at
+    std::string target;
+    bool targetExists;
+  } cases[] = {
+      {"relative link into a folder", {{"save.dat", "keep/save.dat"}}, "keep/save.dat", true},
+      {"link to a link",
+       {{"save.dat", "first"}, {"first", "keep/real.dat"}},
+       "keep/real.dat",
+       true},
+      {"absolute link", {{"save.dat", "ABS/keep/other.dat"}}, "keep/other.dat", true},
+      {"link to a file not made yet", {{"save.dat", "keep/new.dat"}}, "keep/new.dat", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir("save-linked");
+    fs::create_directory("keep");
+    if (c.targetExists) WriteBytes(c.target.c_str(), EncodeSaveRecord(RecordOf(1000)));
+    for (auto [link, to] : c.links) {
+      if (to.starts_with("ABS/")) to = (dir.path() / to.substr(4)).string();
+      fs::create_symlink(to, link);
+    }
+    savedRecord = RecordOf(2000);
+    EXPECT_TRUE(StoreSaveFile(3));
+    for (const auto& [link, to] : c.links)
+      EXPECT_TRUE(fs::is_symlink(link)) << link << " was replaced";
+    const auto expected = EncodeSaveRecord(RecordOf(2000));
+    const auto found = ReadBytes(c.target.c_str());
+    EXPECT_TRUE(std::equal(found.begin(), found.end(), expected.begin(), expected.end()))
+        << c.target << " holds " << found.size() << " bytes of no new record";
+    for (const auto& entry : fs::recursive_directory_iterator(".")) {
+      EXPECT_FALSE(entry.path().string().ends_with(".tmp")) << entry.path() << " left behind";
+    }
+  }
 }
 
 // The game with the main loop's per-frame dispatch opened up.
@@ -142,6 +273,7 @@ TEST(InterruptedSave, UnwritableFolderLeavesTheGameRunningWithItsRanking) {
   TempDir dir("save-unwritable");
   const auto before = EncodeSaveRecord(RecordOf(1000));
   WriteBytes("save.dat", before);
+  ::chmod("save.dat", 0444);  // a writable one would be rewritten in place
   ::chmod(".", 0555);
   const int status = InChild([] {
     if (!DropToNobody()) return 10;
