@@ -68,6 +68,12 @@ if command -v appstreamcli >/dev/null; then
   appstreamcli validate-tree --no-net "$prefix" >"$work/appstream.log" 2>&1 ||
     fail "the metainfo does not validate: $(cat "$work/appstream.log")"
 fi
+# The installed command names the build's version, and the metainfo lists it as a release.
+version=$(HOME=$work/version-home "$prefix/bin/zandrelle" --version) ||
+  fail "zandrelle --version failed: $version"
+case $version in "zandrelle "[0-9]*.[0-9]*.[0-9]*) ;; *) fail "zandrelle --version says '$version'" ;; esac
+grep -q "<release version=\"${version#zandrelle }\"" "$metainfo" ||
+  fail "the metainfo lists no release ${version#zandrelle }"
 
 # Starts the installed launcher from an unrelated folder, as a desktop would; sets game_pid. In a
 # sanitizer build, leaks that system libraries (D-Bus, the GL driver) keep until exit are not ours.

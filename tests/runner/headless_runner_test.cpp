@@ -2,10 +2,12 @@
 // runs, and the exit statuses.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 
+#include "frame/version.h"
 #include "runner_options.h"
 #include "support/runner.h"
 
@@ -59,8 +61,8 @@ TEST(PadScript, MalformedLinesAreRefused) {
 
 TEST(RunnerOptions, BadOptionsAreRefused) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--frames"}, {"--frames", "ten"}, {"--hz", "0"}, {"--shot", "12"}, {"--shot", "a:b.png"},
-      {"--level", "0"}, {"--unknown"}, {"--seed", "-1"}};
+      {"--frames"},          {"--frames", "ten"}, {"--hz", "0"}, {"--shot", "12"},
+      {"--shot", "a:b.png"}, {"--level", "0"},    {"--unknown"}, {"--seed", "-1"}};
   for (const auto& args : bad) {
     std::string error;
     EXPECT_FALSE(ParseRunnerOptions(args, error)) << args[0];
@@ -87,6 +89,29 @@ TEST(Monkey, SameSeedSamePadsHeldOneToThirtyFrames) {
   EXPECT_GT(changes, 3000 / 31);
 }
 
+// Both programs name the build's one version and end at once, touching nothing in their folder.
+TEST(Version, BothProgramsPrintTheBuildsVersion) {
+  const auto dir = Scratch("version");
+  std::filesystem::remove_all(dir);
+  const RunnerResult runner = RunHeadless(dir, {"--version"}, false);
+  EXPECT_EQ(runner.status, 0) << runner.errors;
+  EXPECT_EQ(runner.lines,
+            std::vector<std::string>{std::string("zandrelle-headless ") + kGameVersion});
+  const std::string game = (std::filesystem::path(ZANDRELLE_BINARY_DIR) / "zandrelle").string();
+  FILE* pipe = ::popen(("cd '" + dir.string() + "' && '" + game + "' --version").c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char buffer[256] = {};
+  const size_t length = std::fread(buffer, 1, sizeof buffer - 1, pipe);
+  EXPECT_EQ(::pclose(pipe), 0);
+  EXPECT_EQ(std::string(buffer, length), std::string("zandrelle ") + kGameVersion + "\n");
+  EXPECT_EQ(std::string(kGameVersion), std::to_string(kGameVersionMajor) + "." +
+                                           std::to_string(kGameVersionMinor) + "." +
+                                           std::to_string(kGameVersionPatch));
+  std::filesystem::remove(dir / "stderr.txt");
+  EXPECT_TRUE(std::filesystem::is_empty(dir)) << "--version wrote into its folder";
+  std::filesystem::remove_all(dir);
+}
+
 class HeadlessRunnerTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -102,10 +127,11 @@ TEST_F(HeadlessRunnerTest, StateLinesCarryEveryFieldAndRepeatExactly) {
   ASSERT_EQ(first.lines.size(), 600u);
   EXPECT_EQ(first.lines, second.lines);
   for (const char* field :
-       {"frame", "scene", "level", "shownLevel", "score", "highScore", "lives", "bombs", "power",
-        "gauge", "ship", "shipLife", "enemies", "enemyShots", "shots", "homingShots", "locks",
-        "effects", "items", "boss", "bossLife", "bgShown", "bgTarget", "bgFadeAlpha", "music",
-        "measuredFps"}) {
+       {"frame",   "scene",      "level",    "shownLevel",  "score",    "highScore",
+        "lives",   "bombs",      "power",    "gauge",       "ship",     "shipLife",
+        "enemies", "enemyShots", "shots",    "homingShots", "locks",    "effects",
+        "items",   "boss",       "bossLife", "bgShown",     "bgTarget", "bgFadeAlpha",
+        "music",   "measuredFps"}) {
     EXPECT_NE(first.lines[0].find(std::string("\"") + field + "\":"), std::string::npos) << field;
   }
   EXPECT_EQ(StateField(first.lines[0], "frame"), 1);

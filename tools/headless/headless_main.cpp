@@ -1,6 +1,7 @@
 // The headless runner: the real game on the headless backend, driven by a pad script and/or a
 // monkey, printing state lines, writing screenshots and a sound log. Exit status 0 when the program
 // ended or the frames ran out, 1 after a load failure, 2 for bad options or an unreadable script.
+// `--version` prints the version and ends with 0.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -10,6 +11,7 @@
 
 #include "frame/game_frame.h"
 #include "frame/sound_bank.h"
+#include "frame/version.h"
 #include "game_state.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
@@ -27,6 +29,10 @@ int main(int argc, char** argv) {
   if (!options) {
     std::fprintf(stderr, "zandrelle-headless: %s\n", error.c_str());
     return kBadUsage;
+  }
+  if (options->version) {
+    std::printf("zandrelle-headless %s\n", kGameVersion);
+    return 0;
   }
   PadScript script;
   if (options->inputPath) {

@@ -123,7 +123,9 @@ std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& 
       return true;
     };
     std::string text;
-    if (name == "--frames") {
+    if (name == "--version") {
+      options.version = true;
+    } else if (name == "--frames") {
       uint64_t frames = 0;
       if (!number(frames)) return std::nullopt;
       options.frames = frames;

@@ -39,6 +39,8 @@ class PadScript {
 };
 
 struct RunnerOptions {
+  bool version = false;  // --version: print the version and end
+
   std::optional<uint64_t> frames;  // stop after this many frames
   uint32_t seed = 1;
   int hz = 60;
