@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the seed corpus of the fuzz targets into fuzz/corpus/<target>/: a few save.dat images,
 tiny BMP, JPEG, WAV and MP3 files built byte by byte here (none is taken from DATA), and a few pad
-scripts and command lines of the headless runner. The output is kept in the repository; run this
+scripts and command lines of the headless runner, and a few zandrelle.ini files. The output is kept in the repository; run this
 again only to change the seeds."""
 
 import os
@@ -145,11 +145,27 @@ def runner_input():
     write("runner_input", "bad_option.txt", b"--hz\n0\n")
 
 
+# ---- zandrelle.ini ----------------------------------------------------------------------------
+
+def settings():
+    """The fuzz target's key names are up to three letters or digits (spc, k8, ...)."""
+    write("settings", "defaults.ini",
+          b"# defaults\nscaling = sharp\npause_on_focus_loss = yes\nkey_up = up, k8, w\n"
+          b"key_pause = p, pau\n")
+    write("settings", "rebinding.ini",
+          b"key_button1 = spc\nkey_up = up, k8\nkey_down = dn, k2\nkey_left = lf\n"
+          b"key_right = rt\nwindow_size = 1280x960\nsmall_window_size = 960 x 720\nscaling = fit\n")
+    write("settings", "damaged.ini",
+          b"key_up = z\nkey_down = z, s\nkey_left = , ,\nvolume = 3\nscaling = blurry\n"
+          b"window_size = 10x10\n\x00\xff=\x01\nno equals\r\n")
+
+
 def main():
     saves()
     pictures()
     sounds()
     runner_input()
+    settings()
     return 0
 
 

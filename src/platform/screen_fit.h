@@ -1,6 +1,7 @@
 // Where the 640 x 480 screen lands in a window or display of another size: as large as fits with
-// its aspect kept and black borders around it, by a whole factor (sharp pixels) wherever at least
-// one whole factor fits; smaller outputs (the 0.75 window) scale smoothly.
+// its aspect kept and black borders around it. Sharp: by the largest whole factor (crisp pixels)
+// wherever at least one fits, smaller outputs (the 0.75 window) scaled smoothly; otherwise the
+// largest smooth fit.
 #pragma once
 
 #include <algorithm>
@@ -17,10 +18,10 @@ struct ScreenPlacement {
 };
 
 inline ScreenPlacement FitScreen(int outputWidth, int outputHeight, int screenWidth = 640,
-                                 int screenHeight = 480) {
+                                 int screenHeight = 480, bool wholeFactors = true) {
   double scale = std::min(double(outputWidth) / screenWidth, double(outputHeight) / screenHeight);
   ScreenPlacement placement;
-  placement.sharp = scale >= 1.0;
+  placement.sharp = wholeFactors && scale >= 1.0;
   if (placement.sharp) scale = std::floor(scale);
   placement.width = std::max(1, int(std::lround(screenWidth * scale)));
   placement.height = std::max(1, int(std::lround(screenHeight * scale)));

@@ -1,7 +1,8 @@
-// The game's own backend: an SDL2 window showing the 640 x 480 framebuffer through a streaming
-// texture (scaled to the window, letterboxed in full screen, by whole factors where they fit),
-// vsync or our own frame limiter for pacing, keyboard and controllers, SDL2_mixer sound.
-// Alt+Enter switches window and full screen for this run; F12 saves a screenshot.
+// The game's own backend: a resizable SDL2 window showing the 640 x 480 framebuffer through a
+// streaming texture (scaled to the window's real pixels with black bars, by whole factors where
+// they fit unless zandrelle.ini asks for a smooth fit), vsync or our own frame limiter for pacing,
+// keyboard and controllers, SDL2_mixer sound. Alt+Enter switches window and full screen for this
+// run; F12 saves a screenshot. The window size the player gives is kept in zandrelle.ini.
 #include <SDL.h>
 
 #include <algorithm>
@@ -20,11 +21,15 @@
 #include "platform/renderer.h"
 #include "platform/screen_fit.h"
 #include "platform/sdl_input.h"
+#include "platform/settings_file.h"
 
 namespace platform {
 namespace {
 
 constexpr const char* kScreenshotFolder = "screenshots";
+constexpr const char* kSettingsFile = "zandrelle.ini";
+// Reports on zandrelle.ini shown at start-up; the rest are counted.
+constexpr size_t kReportedProblems = 8;
 
 // A free file name in the screenshot folder, from the local time.
 std::string ScreenshotPath() {
@@ -55,9 +60,13 @@ class SdlBackend final : public Backend {
     controllers_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     windowed_ = settings.windowed;
     scale_ = settings.scale;
+    ReadSettings();
+    const WindowSize size = WindowedSize();
+    // Made hidden and shown once the renderer is made: a renderer may make the window anew.
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN |
+                         (windowed_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, WindowWidth(), WindowHeight(),
-                               windowed_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                               SDL_WINDOWPOS_CENTERED, size.width, size.height, flags);
     if (window_ != nullptr) renderer_ = MakeRenderer(window_);
     if (renderer_ != nullptr) {
       texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
@@ -67,6 +76,7 @@ class SdlBackend final : public Backend {
       End();
       return -1;
     }
+    SDL_ShowWindow(window_);
     SDL_ShowCursor(windowed_ ? SDL_ENABLE : SDL_DISABLE);
     if (controllers_) input_.Open();
     sounds_.Open(true);
@@ -84,6 +94,7 @@ class SdlBackend final : public Backend {
   }
 
   void End() override {
+    WriteSettings();
     sounds_.Close();
     input_.Close();
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
@@ -118,6 +129,7 @@ class SdlBackend final : public Backend {
           break;
         case SDL_WINDOWEVENT:
           if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) FollowDisplay();
+          if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) NoteWindowSize();
           if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && pauseOnFocusLoss_) {
             focusLost_ = true;
           }
@@ -136,7 +148,8 @@ class SdlBackend final : public Backend {
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
-    const ScreenPlacement place = FitScreen(width, height, kScreenWidth, kScreenHeight);
+    const ScreenPlacement place =
+        FitScreen(width, height, kScreenWidth, kScreenHeight, settings_.scaling == Scaling::kSharp);
     const SDL_Rect target{place.x, place.y, place.width, place.height};
     SDL_SetTextureScaleMode(texture_, place.sharp ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -191,8 +204,60 @@ class SdlBackend final : public Backend {
     return renderer;
   }
 
-  int WindowWidth() const { return std::max(1, int(std::lround(kScreenWidth * scale_))); }
-  int WindowHeight() const { return std::max(1, int(std::lround(kScreenHeight * scale_))); }
+  // The window mode's own size: the screen's, or three quarters of it for window mode 8.
+  WindowSize ModeSize() const {
+    return {std::max(1, int(std::lround(kScreenWidth * scale_))),
+            std::max(1, int(std::lround(kScreenHeight * scale_)))};
+  }
+  // Window mode 8 keeps its size apart from the others.
+  bool SmallMode() const { return scale_ < 1.0; }
+  WindowSize& RememberedSize() { return SmallMode() ? settings_.smallWindow : settings_.window; }
+  // The size of the window when not in full screen: the player's, else the mode's own.
+  WindowSize WindowedSize() {
+    const WindowSize remembered = RememberedSize();
+    return remembered.width > 0 ? remembered : ModeSize();
+  }
+
+  // zandrelle.ini: what cannot be used is said once on standard error, and the game starts.
+  void ReadSettings() {
+    std::vector<std::string> problems;
+    settingsText_ = ReadSettingsFile(kSettingsFile, problems).value_or("");
+    settings_ = ParseSettings(settingsText_, SdlInput::KeyFromName, problems);
+    for (size_t i = 0; i < problems.size() && i < kReportedProblems; ++i) {
+      std::fprintf(stderr, "zandrelle: %s: %s\n", kSettingsFile, problems[i].c_str());
+    }
+    if (problems.size() > kReportedProblems) {
+      std::fprintf(stderr, "zandrelle: %s: %zu more problems\n", kSettingsFile,
+                   problems.size() - kReportedProblems);
+    }
+    input_.SetKeys(settings_.keys);
+    pauseOnFocusLoss_ = settings_.pauseOnFocusLoss;
+    startSize_ = WindowedSize();
+  }
+
+  // The player sized the window (not full screen, not maximised): kept for the next start.
+  void NoteWindowSize() {
+    if (!windowed_ || (SDL_GetWindowFlags(window_) &
+                       (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))) {
+      return;
+    }
+    WindowSize size;
+    SDL_GetWindowSize(window_, &size.width, &size.height);
+    if (size.width > 0 && size.height > 0) playerSize_ = size;
+  }
+
+  // Written only when the player's window size differs from the one the game started with.
+  void WriteSettings() {
+    if (playerSize_.width == 0 || playerSize_ == startSize_) return;
+    const char* key = SmallMode() ? "small_window_size" : "window_size";
+    const std::string text =
+        UpdateSettingsText(settingsText_, {{key, FormatWindowSize(playerSize_)}});
+    if (!WriteSettingsFile(kSettingsFile, text)) {
+      std::fprintf(stderr, "zandrelle: cannot write %s\n", kSettingsFile);
+    }
+    startSize_ = playerSize_;
+    settingsText_ = text;
+  }
 
   // The refresh rate of the display the window is on; 0 when unknown.
   int DisplayRefresh() const {
@@ -214,7 +279,10 @@ class SdlBackend final : public Backend {
   void ToggleFullScreen() {
     windowed_ = !windowed_;
     SDL_SetWindowFullscreen(window_, windowed_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    if (windowed_) SDL_SetWindowSize(window_, WindowWidth(), WindowHeight());
+    if (windowed_) {
+      const WindowSize size = playerSize_.width > 0 ? playerSize_ : WindowedSize();
+      SDL_SetWindowSize(window_, size.width, size.height);
+    }
     SDL_ShowCursor(windowed_ ? SDL_ENABLE : SDL_DISABLE);
   }
 
@@ -224,7 +292,12 @@ class SdlBackend final : public Backend {
     std::error_code error;
     std::filesystem::create_directories(kScreenshotFolder, error);
     const std::string path = ScreenshotPath();
-    if (!WritePng(path, FramePixels(), kScreenWidth, kScreenHeight)) {
+    // Written under a name no reader looks for, then renamed: a screenshot is seen whole or not
+    // at all.
+    const std::string partial = path + ".part";
+    if (!WritePng(partial, FramePixels(), kScreenWidth, kScreenHeight) ||
+        (std::filesystem::rename(partial, path, error), error)) {
+      std::filesystem::remove(partial, error);
       std::fprintf(stderr, "zandrelle: cannot write %s\n", path.c_str());
     }
   }
@@ -237,6 +310,10 @@ class SdlBackend final : public Backend {
   bool videoStarted_ = false;       // SDL's video part started
   bool controllers_ = false;        // SDL's controller part started
   bool quit_ = false;               // the window was closed or the system asked us to end
+  Settings settings_;               // zandrelle.ini as read at start-up
+  std::string settingsText_;        // its text, kept for rewriting it
+  WindowSize startSize_;            // the windowed size the game started with
+  WindowSize playerSize_;           // the size the player last gave the window; 0 x 0: none
   bool focusLost_ = false;          // the window lost the focus since TakePauseRequests
   bool pauseOnFocusLoss_ = true;    // the player's setting
   int refreshHz_ = 0;               // of the window's display; 0 when unknown

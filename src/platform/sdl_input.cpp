@@ -1,5 +1,5 @@
-// Pad state from SDL's keyboard state (scancodes: the keys' places, whatever the layout) and
-// SDL's game controller API.
+// Pad state from SDL's keyboard state and SDL's game controller API. Keys are bound by their key
+// codes (what zandrelle.ini names); the held state is read at the key's place on this layout.
 #include "platform/sdl_input.h"
 
 #include <SDL.h>
@@ -12,18 +12,10 @@ namespace platform {
 namespace {
 constexpr const char* kMappingsFile = "gamecontrollerdb.txt";
 
-struct KeyBit {
-  SDL_Scancode key;
-  int bit;
-};
-constexpr KeyBit kKeys[] = {
-    {SDL_SCANCODE_DOWN, kPadDown},   {SDL_SCANCODE_KP_2, kPadDown},
-    {SDL_SCANCODE_LEFT, kPadLeft},   {SDL_SCANCODE_KP_4, kPadLeft},
-    {SDL_SCANCODE_RIGHT, kPadRight}, {SDL_SCANCODE_KP_6, kPadRight},
-    {SDL_SCANCODE_UP, kPadUp},       {SDL_SCANCODE_KP_8, kPadUp},
-    {SDL_SCANCODE_Z, kPadButton1},   {SDL_SCANCODE_X, kPadButton2},
-    {SDL_SCANCODE_C, kPadButton3},
-};
+// The pad bit of each action of the key bindings (pause has none).
+constexpr int kActionBits[kActionCount] = {kPadUp,      kPadDown,    kPadLeft,    kPadRight,
+                                           kPadButton1, kPadButton2, kPadButton3, 0};
+constexpr auto kPauseAction = static_cast<size_t>(Action::kPause);
 
 struct ButtonBit {
   SDL_GameControllerButton button;
@@ -60,6 +52,14 @@ void SdlInput::OpenFirstController() {
   }
 }
 
+int32_t SdlInput::KeyFromName(std::string_view name) {
+  return SDL_GetKeyFromName(std::string(name).c_str());
+}
+
+SdlInput::SdlInput() : keys_(DefaultSettings(KeyFromName).keys) {}
+
+void SdlInput::SetKeys(const std::array<std::vector<int32_t>, kActionCount>& keys) { keys_ = keys; }
+
 void SdlInput::BeginFrame() {
   pressedPad_ = 0;
   pressedEscape_ = false;
@@ -73,12 +73,15 @@ int SdlInput::TakePauseToggle() {
 
 void SdlInput::HandleEvent(const SDL_Event& event) {
   if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
-    const SDL_Scancode code = event.key.keysym.scancode;
-    for (const KeyBit& key : kKeys) {
-      if (key.key == code) pressedPad_ |= key.bit;
+    const SDL_Keycode code = event.key.keysym.sym;
+    for (size_t action = 0; action < kActionCount; ++action) {
+      for (const int32_t key : keys_[action]) {
+        if (key != code) continue;
+        pressedPad_ |= kActionBits[action];
+        if (action == kPauseAction) pausePressed_ = true;
+      }
     }
-    if (code == SDL_SCANCODE_ESCAPE) pressedEscape_ = true;
-    if (code == SDL_SCANCODE_P || code == SDL_SCANCODE_PAUSE) pausePressed_ = true;
+    if (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE) pressedEscape_ = true;
   } else if (event.type == SDL_CONTROLLERBUTTONDOWN && event.cbutton.which == controllerId_) {
     for (const ButtonBit& button : kButtons) {
       if (button.button == event.cbutton.button) pressedPad_ |= button.bit;
@@ -95,9 +98,14 @@ void SdlInput::HandleEvent(const SDL_Event& event) {
 int SdlInput::Pad() const {
   int pad = pressedPad_;
   int count = 0;
-  const Uint8* keys = SDL_GetKeyboardState(&count);
-  for (const KeyBit& key : kKeys) {
-    if (key.key < count && keys[key.key] != 0) pad |= key.bit;
+  const Uint8* held = SDL_GetKeyboardState(&count);
+  for (size_t action = 0; action < kActionCount; ++action) {
+    for (const int32_t key : keys_[action]) {
+      const SDL_Scancode place = SDL_GetScancodeFromKey(key);
+      if (place != SDL_SCANCODE_UNKNOWN && place < count && held[place] != 0) {
+        pad |= kActionBits[action];
+      }
+    }
   }
   if (controller_ == nullptr) return pad;
   for (const ButtonBit& button : kButtons) {

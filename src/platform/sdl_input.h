@@ -1,10 +1,16 @@
-// Keyboard and game controller read as one pad state: arrows and keypad 2/4/6/8 for directions,
-// Z/X/C for the three buttons, and on the first game controller the d-pad and left stick for
+// Keyboard and game controller read as one pad state: the keys bound in zandrelle.ini (by default
+// arrows, keypad 2/4/6/8 and W/A/S/D for directions, Z/X/C for the three buttons, P and Pause for
+// the pause), and on the first game controller the d-pad and left stick for
 // directions and the A/B/X face buttons for the buttons. Controllers are picked up and dropped as
 // they are plugged in and out; a gamecontrollerdb.txt in the working folder adds mappings.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/settings_file.h"
 
 union SDL_Event;
 struct _SDL_GameController;
@@ -13,7 +19,13 @@ namespace platform {
 
 class SdlInput {
  public:
+  SdlInput();
   ~SdlInput() { Close(); }
+
+  // SDL's key code for a key name, 0 for an unknown name.
+  static int32_t KeyFromName(std::string_view name);
+  // The key codes bound to each action.
+  void SetKeys(const std::array<std::vector<int32_t>, kActionCount>& keys);
 
   // Reads the extra mappings and opens the first controller (SDL's controller part is started).
   void Open();
@@ -35,6 +47,7 @@ class SdlInput {
 
  private:
   void OpenFirstController();
+  std::array<std::vector<int32_t>, kActionCount> keys_;  // key codes by action
   _SDL_GameController* controller_ = nullptr;
   int32_t controllerId_ = -1;   // joystick instance id of controller_
   int pressedPad_ = 0;          // pad bits that went down since the frame began

@@ -1,0 +1,329 @@
+// Reading and writing zandrelle.ini. Settings are one table, each entry a key and the small
+// function that takes its value; the key bindings share one entry per action. Lines are walked in
+// place, so a huge line costs one pass over it and no copy.
+#include "platform/settings_file.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+
+namespace platform {
+namespace {
+
+struct ActionInfo {
+  const char* key;                    // the setting's key in the file
+  std::vector<const char*> defaults;  // default key names
+};
+
+const std::array<ActionInfo, kActionCount>& Actions() {
+  static const std::array<ActionInfo, kActionCount> actions = {{
+      {"key_up", {"Up", "Keypad 8", "W"}},
+      {"key_down", {"Down", "Keypad 2", "S"}},
+      {"key_left", {"Left", "Keypad 4", "A"}},
+      {"key_right", {"Right", "Keypad 6", "D"}},
+      {"key_button1", {"Z"}},
+      {"key_button2", {"X"}},
+      {"key_button3", {"C"}},
+      {"key_pause", {"P", "Pause"}},
+  }};
+  return actions;
+}
+
+// Window sizes the file may give, in points.
+constexpr int kMinWindowWidth = 160;
+constexpr int kMinWindowHeight = 120;
+constexpr int kMaxWindowSide = 16384;
+
+// Problems quoted from the file are cut to this many characters.
+constexpr size_t kQuoteLimit = 40;
+
+std::string_view Trim(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(" \t\r");
+  return text.substr(first, last - first + 1);
+}
+
+std::string Quote(std::string_view text) {
+  std::string quoted(text.substr(0, kQuoteLimit));
+  for (char& c : quoted) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  if (text.size() > kQuoteLimit) quoted += "...";
+  return "'" + quoted + "'";
+}
+
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+std::optional<bool> ParseYesNo(std::string_view value) {
+  const std::string word = Lower(value);
+  if (word == "yes" || word == "true" || word == "on" || word == "1") return true;
+  if (word == "no" || word == "false" || word == "off" || word == "0") return false;
+  return std::nullopt;
+}
+
+std::optional<int> ParseInt(std::string_view text) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<WindowSize> ParseWindowSize(std::string_view value) {
+  const auto x = value.find_first_of("xX");
+  if (x == std::string_view::npos) return std::nullopt;
+  const auto width = ParseInt(Trim(value.substr(0, x)));
+  const auto height = ParseInt(Trim(value.substr(x + 1)));
+  if (!width || !height || *width < kMinWindowWidth || *height < kMinWindowHeight ||
+      *width > kMaxWindowSide || *height > kMaxWindowSide) {
+    return std::nullopt;
+  }
+  return WindowSize{*width, *height};
+}
+
+// The key codes of a comma-separated list of key names; the first unknown name on failure.
+// "Comma" names the comma key, which cannot be written in the list itself.
+bool ParseKeyList(std::string_view value, const KeyLookup& lookup, std::vector<int32_t>& keys,
+                  std::string& unknown) {
+  keys.clear();
+  while (true) {
+    const auto comma = value.find(',');
+    const std::string_view name = Trim(value.substr(0, comma));
+    const int32_t code = Lower(name) == "comma" ? ',' : (name.empty() ? 0 : lookup(name));
+    if (code == 0) {
+      unknown = std::string(name);
+      return false;
+    }
+    if (std::find(keys.begin(), keys.end(), code) == keys.end()) keys.push_back(code);
+    if (comma == std::string_view::npos) return true;
+    value.remove_prefix(comma + 1);
+  }
+}
+
+std::vector<int32_t> DefaultKeys(Action action, const KeyLookup& lookup) {
+  std::vector<int32_t> keys;
+  for (const char* name : Actions()[static_cast<size_t>(action)].defaults) {
+    if (const int32_t code = lookup(name); code != 0) keys.push_back(code);
+  }
+  return keys;
+}
+
+const char* kDefaultFileText =
+    "# Zandrelle settings. Lines are `key = value`; a line starting with # is a comment.\n"
+    "# scaling: sharp (whole multiples of the 640x480 picture, crisp pixels) or fit (fills the\n"
+    "# window, smoothed). pause_on_focus_loss: yes or no.\n"
+    "# window_size, small_window_size: the window of window modes 9 and 8, e.g. 1280x960.\n"
+    "# key_...: key names, several separated by commas (write Comma for the comma key).\n"
+    "scaling = sharp\n"
+    "pause_on_focus_loss = yes\n"
+    "key_up = Up, Keypad 8, W\n"
+    "key_down = Down, Keypad 2, S\n"
+    "key_left = Left, Keypad 4, A\n"
+    "key_right = Right, Keypad 6, D\n"
+    "key_button1 = Z\n"
+    "key_button2 = X\n"
+    "key_button3 = C\n"
+    "key_pause = P, Pause\n";
+
+// Calls visit(number, line) for each line of the text, lines without their end.
+template <typename Visit>
+void ForEachLine(std::string_view text, Visit visit) {
+  int number = 1;
+  while (!text.empty()) {
+    const auto end = text.find('\n');
+    visit(number++, text.substr(0, end));
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+}
+
+}  // namespace
+
+Settings DefaultSettings(const KeyLookup& lookup) {
+  Settings settings;
+  for (int i = 0; i < kActionCount; ++i) {
+    settings.keys[size_t(i)] = DefaultKeys(static_cast<Action>(i), lookup);
+  }
+  return settings;
+}
+
+Settings ParseSettings(std::string_view text, const KeyLookup& lookup,
+                       std::vector<std::string>& problems) {
+  Settings settings = DefaultSettings(lookup);
+  std::array<int, kActionCount> bindingLine{};  // line that bound each action; 0: its default
+  auto problem = [&](int line, const std::string& what) {
+    problems.push_back("line " + std::to_string(line) + ": " + what);
+  };
+
+  ForEachLine(text, [&](int number, std::string_view line) {
+    if (line.size() > kMaxSettingsLine) {
+      problem(number, "longer than " + std::to_string(kMaxSettingsLine) + " characters, ignored");
+      return;
+    }
+    line = Trim(line);
+    if (line.empty() || line.front() == '#') return;
+    const auto equals = line.find('=');
+    if (equals == std::string_view::npos) {
+      problem(number, Quote(line) + " is no `key = value`, ignored");
+      return;
+    }
+    const std::string key = Lower(Trim(line.substr(0, equals)));
+    const std::string_view value = Trim(line.substr(equals + 1));
+    auto bad = [&](const char* expected) {
+      problem(number, "bad value " + Quote(value) + " for " + key + " (" + expected +
+                          "), the default is used");
+    };
+    if (key == "scaling") {
+      const std::string word = Lower(value);
+      if (word == "sharp" || word == "fit") {
+        settings.scaling = word == "sharp" ? Scaling::kSharp : Scaling::kFit;
+      } else {
+        bad("sharp or fit");
+      }
+    } else if (key == "pause_on_focus_loss") {
+      if (const auto yes = ParseYesNo(value)) {
+        settings.pauseOnFocusLoss = *yes;
+      } else {
+        bad("yes or no");
+      }
+    } else if (key == "window_size" || key == "small_window_size") {
+      if (const auto size = ParseWindowSize(value)) {
+        (key == "window_size" ? settings.window : settings.smallWindow) = *size;
+      } else {
+        bad("WIDTHxHEIGHT, at least 160x120");
+      }
+    } else {
+      const auto& actions = Actions();
+      const auto action = std::find_if(actions.begin(), actions.end(),
+                                       [&](const ActionInfo& info) { return key == info.key; });
+      if (action == actions.end()) {
+        problem(number, "unknown setting " + Quote(key) + ", ignored");
+        return;
+      }
+      const auto index = size_t(action - actions.begin());
+      std::vector<int32_t> keys;
+      std::string unknown;
+      if (!ParseKeyList(value, lookup, keys, unknown)) {
+        problem(number, (unknown.empty() ? std::string("an empty key name")
+                                         : "unknown key name " + Quote(unknown)) +
+                            " for " + key + ", its default keys are used");
+        settings.keys[index] = DefaultKeys(static_cast<Action>(index), lookup);
+        bindingLine[index] = 0;
+        return;
+      }
+      settings.keys[index] = std::move(keys);
+      bindingLine[index] = number;
+    }
+  });
+
+  // A key serves one action only. The file's bindings claim their keys in the order of their
+  // lines; one that wants a key already claimed goes back to its defaults. Defaults then take
+  // their keys, less those the file gave to another action.
+  std::vector<size_t> bound;
+  for (size_t i = 0; i < kActionCount; ++i) {
+    if (bindingLine[i] != 0) bound.push_back(i);
+  }
+  std::sort(bound.begin(), bound.end(),
+            [&](size_t a, size_t b) { return bindingLine[a] < bindingLine[b]; });
+  std::vector<int32_t> taken;
+  auto isTaken = [&](int32_t code) {
+    return std::find(taken.begin(), taken.end(), code) != taken.end();
+  };
+  for (const size_t i : bound) {
+    const auto& keys = settings.keys[i];
+    if (std::any_of(keys.begin(), keys.end(), isTaken)) {
+      problem(bindingLine[i], std::string("a key of ") + Actions()[i].key +
+                                  " is bound to another action, its default keys are used");
+      bindingLine[i] = 0;
+      continue;
+    }
+    taken.insert(taken.end(), keys.begin(), keys.end());
+  }
+  for (size_t i = 0; i < kActionCount; ++i) {
+    if (bindingLine[i] != 0) continue;
+    settings.keys[i] = DefaultKeys(static_cast<Action>(i), lookup);
+    std::erase_if(settings.keys[i], isTaken);
+  }
+  return settings;
+}
+
+std::string UpdateSettingsText(std::string_view text,
+                               const std::vector<std::pair<std::string, std::string>>& values) {
+  std::string source = text.empty() ? std::string(kDefaultFileText) : std::string(text);
+  std::vector<bool> written(values.size(), false);
+  std::string out;
+  out.reserve(source.size() + 64);
+  ForEachLine(source, [&](int, std::string_view line) {
+    const std::string_view trimmed = Trim(line);
+    const auto equals = trimmed.find('=');
+    if (line.size() <= kMaxSettingsLine && !trimmed.empty() && trimmed.front() != '#' &&
+        equals != std::string_view::npos) {
+      const std::string key = Lower(Trim(trimmed.substr(0, equals)));
+      for (size_t i = 0; i < values.size(); ++i) {
+        if (key == values[i].first) {
+          out += values[i].first + " = " + values[i].second + "\n";
+          written[i] = true;
+          return;
+        }
+      }
+    }
+    out += line;
+    out += '\n';
+  });
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (!written[i]) out += values[i].first + " = " + values[i].second + "\n";
+  }
+  return out;
+}
+
+std::string FormatWindowSize(WindowSize size) {
+  return std::to_string(size.width) + "x" + std::to_string(size.height);
+}
+
+std::optional<std::string> ReadSettingsFile(const std::filesystem::path& path,
+                                            std::vector<std::string>& problems) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::error_code error;
+    if (std::filesystem::exists(path, error)) problems.push_back("cannot be read, ignored");
+    return std::nullopt;
+  }
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  std::string text(error ? 0 : std::min<uintmax_t>(size, kMaxSettingsFile), '\0');
+  in.read(text.data(), std::streamsize(text.size()));
+  text.resize(size_t(in.gcount()));
+  if (!error && size > kMaxSettingsFile) {
+    problems.push_back("longer than " + std::to_string(kMaxSettingsFile >> 20) +
+                       " MB, the rest ignored");
+  }
+  return text;
+}
+
+bool WriteSettingsFile(const std::filesystem::path& path, std::string_view text) {
+  const std::filesystem::path temporary = path.string() + ".tmp";
+  std::FILE* file = std::fopen(temporary.c_str(), "wb");
+  if (file == nullptr) return false;
+  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() &&
+                       std::fflush(file) == 0 && fsync(fileno(file)) == 0;
+  const bool closed = std::fclose(file) == 0;
+  std::error_code error;
+  if (!written || !closed) {
+    std::filesystem::remove(temporary, error);
+    return false;
+  }
+  std::filesystem::rename(temporary, path, error);
+  if (error) std::filesystem::remove(temporary, error);
+  return !error;
+}
+
+}  // namespace platform

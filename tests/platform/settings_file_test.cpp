@@ -1,0 +1,170 @@
+// zandrelle.ini: defaults without a file, the player's settings and bindings read, and everything
+// unusable (garbage, unknown names, a key bound twice, a 10 MB line) reported once per line with
+// its default used while the rest still counts; rewriting keeps the player's lines.
+#include "platform/settings_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+using platform::Action;
+using platform::ParseSettings;
+using platform::Settings;
+
+// Key codes as SDL would give them, for the names the tests use.
+int32_t Lookup(std::string_view name) {
+  static const std::map<std::string, int32_t> codes = {
+      {"up", 1001},       {"down", 1002},       {"left", 1003},     {"right", 1004},
+      {"keypad 8", 1008}, {"keypad 2", 1012},   {"keypad 4", 1014}, {"keypad 6", 1016},
+      {"pause", 1020},    {"left shift", 1030}, {"space", ' '},     {"w", 'w'},
+      {"a", 'a'},         {"s", 's'},           {"d", 'd'},         {"z", 'z'},
+      {"x", 'x'},         {"c", 'c'},           {"p", 'p'},         {"#", '#'}};
+  std::string lower(name);
+  std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
+  const auto found = codes.find(lower);
+  return found == codes.end() ? 0 : found->second;
+}
+
+const std::vector<int32_t>& Keys(const Settings& settings, Action action) {
+  return settings.keys[static_cast<size_t>(action)];
+}
+
+Settings Parse(const std::string& text, std::vector<std::string>& problems) {
+  return ParseSettings(text, Lookup, problems);
+}
+
+TEST(SettingsFile, NoFileGivesTodaysKeysPlusWasd) {
+  std::vector<std::string> problems;
+  const Settings settings = Parse("", problems);
+  EXPECT_TRUE(problems.empty());
+  EXPECT_EQ(Keys(settings, Action::kUp), (std::vector<int32_t>{1001, 1008, 'w'}));
+  EXPECT_EQ(Keys(settings, Action::kLeft), (std::vector<int32_t>{1003, 1014, 'a'}));
+  EXPECT_EQ(Keys(settings, Action::kButton1), (std::vector<int32_t>{'z'}));
+  EXPECT_EQ(Keys(settings, Action::kPause), (std::vector<int32_t>{'p', 1020}));
+  EXPECT_EQ(settings.scaling, platform::Scaling::kSharp);
+  EXPECT_TRUE(settings.pauseOnFocusLoss);
+  EXPECT_EQ(settings.window, platform::WindowSize{});
+}
+
+TEST(SettingsFile, RebindingAndSettingsAreRead) {
+  std::vector<std::string> problems;
+  const Settings settings = Parse(
+      "# Z moved to Space, WASD removed\n"
+      "key_button1 = Space\n"
+      "  KEY_UP=Up,Keypad 8\r\n"
+      "key_down = Down, Keypad 2\n"
+      "key_left = Left , Keypad 4\n"
+      "key_right = Right, Keypad 6, Right\n"
+      "key_pause = #\n"
+      "scaling = fit\n"
+      "pause_on_focus_loss = no\n"
+      "window_size = 1280x960\n"
+      "small_window_size = 960 x 720\n",
+      problems);
+  EXPECT_TRUE(problems.empty()) << problems.front();
+  EXPECT_EQ(Keys(settings, Action::kButton1), (std::vector<int32_t>{' '}));
+  EXPECT_EQ(Keys(settings, Action::kUp), (std::vector<int32_t>{1001, 1008}));
+  EXPECT_EQ(Keys(settings, Action::kRight), (std::vector<int32_t>{1004, 1016}));
+  EXPECT_EQ(Keys(settings, Action::kPause), (std::vector<int32_t>{'#'}));
+  EXPECT_EQ(settings.scaling, platform::Scaling::kFit);
+  EXPECT_FALSE(settings.pauseOnFocusLoss);
+  EXPECT_EQ(settings.window, (platform::WindowSize{1280, 960}));
+  EXPECT_EQ(settings.smallWindow, (platform::WindowSize{960, 720}));
+  // A default key the file gives to another action leaves that action's defaults.
+  const Settings moved = Parse("key_button2 = W\n", problems);
+  EXPECT_TRUE(problems.empty());
+  EXPECT_EQ(Keys(moved, Action::kButton2), (std::vector<int32_t>{'w'}));
+  EXPECT_EQ(Keys(moved, Action::kUp), (std::vector<int32_t>{1001, 1008}));
+}
+
+TEST(SettingsFile, WhatCannotBeUsedIsReportedOnceAndItsDefaultUsed) {
+  struct Case {
+    std::string line;
+    std::string reportNames;  // a word the report must carry
+    Action action;            // the action whose keys must be the defaults afterwards
+  };
+  const Case cases[] = {
+      {"garbage without an equals sign", "no `key = value`", Action::kUp},
+      {"volume = 3", "unknown setting", Action::kUp},
+      {"scaling = blurry", "bad value", Action::kUp},
+      {"window_size = 10x10", "bad value", Action::kUp},
+      {"window_size = 1280", "bad value", Action::kUp},
+      {"pause_on_focus_loss = maybe", "bad value", Action::kUp},
+      {"key_up = Up, Nope", "unknown key name 'Nope'", Action::kUp},
+      {"key_up =", "empty key name", Action::kUp},
+      {"key_up = Up,,W", "empty key name", Action::kUp},
+      {"key_down = Z", "bound to another action", Action::kDown},  // Z: button 1 below
+      {std::string(10 << 20, 'k'), "longer than", Action::kUp},
+      {std::string("\0\xff\x01=\x02", 5), "unknown setting", Action::kUp},
+  };
+  std::vector<std::string> plain;
+  const Settings defaults = Parse("", plain);
+  for (const Case& c : cases) {
+    std::vector<std::string> problems;
+    // The bad line sits between two good ones, which still count.
+    const Settings settings =
+        Parse("key_button1 = Z, Space\n" + c.line + "\nscaling = fit\n", problems);
+    const std::string shown = c.line.substr(0, 30);
+    ASSERT_EQ(problems.size(), 1u) << shown;
+    EXPECT_NE(problems[0].find("line 2: "), std::string::npos) << problems[0];
+    EXPECT_NE(problems[0].find(c.reportNames), std::string::npos) << problems[0];
+    EXPECT_LT(problems[0].size(), 200u) << "the report quotes only the start of the line";
+    EXPECT_EQ(Keys(settings, c.action), Keys(defaults, c.action)) << shown;
+    EXPECT_EQ(Keys(settings, Action::kButton1), (std::vector<int32_t>{'z', ' '})) << shown;
+    EXPECT_EQ(settings.scaling, platform::Scaling::kFit) << shown;
+  }
+}
+
+TEST(SettingsFile, NoKeyEverServesTwoActions) {
+  std::vector<std::string> problems;
+  const Settings settings =
+      Parse("key_up = Z\nkey_down = Z, S\nkey_button1 = Up\nkey_pause = Space\n", problems);
+  EXPECT_EQ(problems.size(), 1u) << "key_down gives way to key_up, which came first";
+  std::map<int32_t, int> uses;
+  for (const auto& keys : settings.keys) {
+    for (int32_t code : keys) ++uses[code];
+  }
+  for (const auto& [code, count] : uses) EXPECT_EQ(count, 1) << code;
+  EXPECT_EQ(Keys(settings, Action::kUp), (std::vector<int32_t>{'z'}));
+  EXPECT_EQ(Keys(settings, Action::kButton1), (std::vector<int32_t>{1001}));
+  EXPECT_EQ(Keys(settings, Action::kDown), (std::vector<int32_t>{1002, 1012, 's'}));
+}
+
+TEST(SettingsFile, RewritingKeepsThePlayersLinesAndChangesOnlyTheValue) {
+  const std::string text =
+      "# my keys\nkey_button1 = Space\nwindow_size = 800x600\nnonsense\nwindow_size = 1x1\n";
+  EXPECT_EQ(
+      platform::UpdateSettingsText(text, {{"window_size", "1280x960"}}),
+      "# my keys\nkey_button1 = Space\nwindow_size = 1280x960\nnonsense\nwindow_size = 1280x960\n");
+  EXPECT_EQ(platform::UpdateSettingsText("scaling = fit", {{"small_window_size", "960x720"}}),
+            "scaling = fit\nsmall_window_size = 960x720\n");
+  // A new file is the commented default file with the value: it reads back without a problem.
+  const std::string fresh = platform::UpdateSettingsText("", {{"window_size", "1000x700"}});
+  std::vector<std::string> problems;
+  const Settings settings = Parse(fresh, problems);
+  EXPECT_TRUE(problems.empty()) << problems.front();
+  EXPECT_EQ(settings.window, (platform::WindowSize{1000, 700}));
+  std::vector<std::string> none;
+  EXPECT_EQ(settings.keys, Parse("", none).keys);
+}
+
+TEST(SettingsFile, WrittenWholeThroughATemporaryFile) {
+  TempDir dir("settings-file");
+  std::vector<std::string> problems;
+  EXPECT_FALSE(platform::ReadSettingsFile("zandrelle.ini", problems));
+  EXPECT_TRUE(problems.empty()) << "a missing file is no problem";
+  ASSERT_TRUE(platform::WriteSettingsFile("zandrelle.ini", "scaling = fit\n"));
+  ASSERT_TRUE(platform::WriteSettingsFile("zandrelle.ini", "scaling = sharp\n"));
+  EXPECT_EQ(platform::ReadSettingsFile("zandrelle.ini", problems), "scaling = sharp\n");
+  EXPECT_FALSE(std::filesystem::exists("zandrelle.ini.tmp"));
+  EXPECT_FALSE(platform::WriteSettingsFile("no-such-folder/zandrelle.ini", "x"));
+}
+
+}  // namespace
