@@ -8,6 +8,7 @@ pkgs=(build-essential cmake pkg-config
       libjpeg62-turbo-dev libfreetype-dev libmp3lame-dev libpng-dev)
 if [ "$mode" = test ]; then
   pkgs+=(libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev xvfb xdotool x11-utils imagemagick clang libclang-rt-14-dev)
+  pkgs+=(openbox)  # a window manager for the full-screen test
   pkgs+=(appstream desktop-file-utils)  # validating the installed desktop entry and metainfo
 fi
 missing=()

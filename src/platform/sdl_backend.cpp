@@ -22,6 +22,7 @@
 #include "platform/screen_fit.h"
 #include "platform/sdl_input.h"
 #include "platform/settings_file.h"
+#include "platform/virtual_pad.h"
 
 namespace platform {
 namespace {
@@ -95,6 +96,7 @@ class SdlBackend final : public Backend {
 
   void End() override {
     WriteSettings();
+    if (controllers_) testPad_.Detach();
     sounds_.Close();
     input_.Close();
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
@@ -110,6 +112,7 @@ class SdlBackend final : public Backend {
   }
 
   int PumpMessages() override {
+    if (controllers_) testPad_.Poll();
     input_.BeginFrame();
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
@@ -320,6 +323,7 @@ class SdlBackend final : public Backend {
   FramePacer pacer_;
   bool ownPacing_ = false;          // the pacer, not the display, paces presents (vsync off)
   SdlInput input_;
+  VirtualPadHook testPad_;          // the window tests' controller; idle in the game
   MixerSounds sounds_;
 };
 

@@ -34,7 +34,7 @@ find_window() {
   local pid=$1 _
   window=""
   for _ in $(seq 300); do
-    window=$(xdotool search --name '^Zandrelle$' 2>/dev/null | head -n1)
+    window=$(xdotool search --onlyvisible --name '^Zandrelle$' 2>/dev/null | head -n1)
     [ -n "$window" ] && break
     kill -0 "$pid" 2>/dev/null ||
       fail "the game ended before showing a window: $(cat "$work/game.out")"

@@ -38,7 +38,7 @@ game_pid=$!
 
 window=""
 for _ in $(seq 300); do
-  window=$(xdotool search --name '^Zandrelle$' 2>/dev/null | head -n1)
+  window=$(xdotool search --onlyvisible --name '^Zandrelle$' 2>/dev/null | head -n1)
   [ -n "$window" ] && break
   if xdotool search --name '^Error Message!$' >/dev/null 2>&1; then
     fail "the game reported a load failure: $(cat "$work/game.out")"

@@ -1,0 +1,34 @@
+// A hook for the window tests: with ZANDRELLE_TEST_VIRTUAL_PAD naming a file, every frame plays
+// the command lines appended to it since the last frame through SDL's virtual joystick, so a test
+// can plug a game controller in during play, press its buttons and move its stick, and pull it out
+// again. Without the variable it does nothing. Commands: `attach`, `detach`,
+// `button a|b|x|start 0|1`, `axis leftx|lefty VALUE` (VALUE -32768..32767).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct _SDL_Joystick;
+
+namespace platform {
+
+class VirtualPadHook {
+ public:
+  VirtualPadHook();
+  ~VirtualPadHook();
+  VirtualPadHook(const VirtualPadHook&) = delete;
+  VirtualPadHook& operator=(const VirtualPadHook&) = delete;
+
+  // Plays the new commands (SDL's controller part is started).
+  void Poll();
+  // Pulls the controller out, before SDL's controller part stops.
+  void Detach();
+
+ private:
+  void Run(const std::string& line);
+  std::string path_;              // the command file; empty: no hook
+  uint64_t readUpTo_ = 0;         // bytes of it already played
+  _SDL_Joystick* joystick_ = nullptr;  // the attached virtual controller
+};
+
+}  // namespace platform

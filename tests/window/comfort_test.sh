@@ -1,0 +1,366 @@
+#!/usr/bin/env bash
+# The game in a real window under Xvfb, as a player on a desktop uses it. One case per run:
+#   taps      single key taps (xdotool key: press and release within a frame) count: a tapped Z on
+#             the title opens the menu, a tapped Escape ends the game with status 0, in window
+#             modes 8 and 9; zandrelle.ini's rebinding (Z moved to Space) and its garbage are
+#             reported once on standard error and the game still starts
+#   pause     in play P freezes the picture and P resumes it; a focus change to another window
+#             pauses and the game does not resume by itself
+#   resize    the window sized to 1280x960 shows each game pixel as a 2x2 block, sized to 1000x700
+#             the frame once with black bars; the size is kept in zandrelle.ini for the next start
+#   wm        under a window manager (openbox) Alt+Enter goes to full screen and back
+#   controller  a controller plugged in during play (SDL's virtual joystick, through the game's
+#             test hook) moves the ship and fires; pulled out, the keyboard still plays
+# Usage: comfort_test.sh CASE GAME_BINARY BUILD_DIR SCREEN_PROBE.   Exit 77: skipped.
+set -uo pipefail
+case_name=$1
+game=$2
+build=$3
+probe=$4
+here=$(cd "$(dirname "$0")" && pwd)
+skip() { echo "SKIPPED: $*"; exit 77; }
+fail() { echo "FAILED: $*"; exit 1; }
+
+[ -f "$build/DATA/items.bmp" ] || skip "no DATA in $build (build the assets target first)"
+[ -x "$probe" ] || skip "the screen probe is not built ($probe)"
+for tool in Xvfb xdotool import convert compare xmessage; do
+  command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps.sh test)"
+done
+if [ "$case_name" = wm ]; then
+  command -v openbox >/dev/null || skip "openbox is not installed (scripts/install-deps.sh test)"
+fi
+
+work=$(mktemp -d)
+xvfb_pid=""
+game_pid=""
+other_pids=()
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null && wait "$game_pid" 2>/dev/null
+  for pid in "${other_pids[@]}"; do kill "$pid" 2>/dev/null; done
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  if [ -n "${ZANDRELLE_WINDOW_TEST_KEEP:-}" ]; then
+    cp "$work"/*.png "$ZANDRELLE_WINDOW_TEST_KEEP"/ 2>/dev/null
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+data=$build/DATA
+run=$work/run
+mkdir -p "$run"
+ln -s "$data" "$run/DATA"
+# shellcheck source=../install/screen.sh
+. "$here/../install/screen.sh"
+start_display
+
+# save.dat with the given window mode and otherwise the reset settings and an empty ranking.
+write_save() {
+  python3 - "$run/save.dat" "$1" <<'EOF'
+import struct, sys
+names = struct.pack("<160H", *([64] * 160))
+scores = struct.pack("<20I", *([0] * 20))
+grades = struct.pack("<20H", *([124] * 20))
+settings = struct.pack("<hhhBBhhhh", int(sys.argv[2]), 5, 5, 1, 0, 100, 16, 32, 64)
+open(sys.argv[1], "wb").write(names + scores + grades + settings)
+EOF
+}
+
+# Starts the game in $run; sets game_pid, window and its size (ww, wh).
+start_game() {
+  (cd "$run" && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} \
+    ZANDRELLE_TEST_VIRTUAL_PAD="$work/pad" exec "$game" >"$work/game.out" 2>&1) &
+  game_pid=$!
+  local _
+  window=""
+  # A busy machine (other tests, two cores) may take a while over start-up.
+  for _ in $(seq 600); do
+    window=$(xdotool search --onlyvisible --name '^Zandrelle$' 2>/dev/null | head -n1)
+    [ -n "$window" ] && break
+    kill -0 "$game_pid" 2>/dev/null ||
+      fail "the game ended before showing a window: $(cat "$work/game.out")"
+    sleep 0.1
+  done
+  [ -n "$window" ] ||
+    fail "no window captioned Zandrelle within 60 s; $(window_report "$game_pid" "$work/game.out")"
+  focus_game
+  geometry
+}
+
+focus_game() { xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"; }
+
+# The window's size now: ww, wh.
+geometry() {
+  local X Y WIDTH HEIGHT SCREEN
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  ww=$WIDTH wh=$HEIGHT
+}
+
+# F12: the frame the game shows, 640x480 whatever the window, into $work/$1.png.
+frame_shot() {
+  local _ before
+  before=$(ls "$run/screenshots" 2>/dev/null | wc -l)
+  xdotool key F12
+  for _ in $(seq 50); do
+    [ "$(ls "$run/screenshots" 2>/dev/null | grep -c '\.png$')" -gt "$before" ] && break
+    sleep 0.1
+  done
+  local newest
+  newest=$(ls -t "$run"/screenshots/*.png 2>/dev/null | head -n1)
+  [ -n "$newest" ] || fail "F12 wrote no screenshot"
+  cp "$newest" "$work/$1.png"
+  identify "$work/$1.png" >/dev/null 2>&1 || fail "the F12 screenshot $newest is not a whole PNG"
+}
+
+# The window's contents as the display shows them, into $work/$1.png.
+window_shot() { import -window "$window" "$work/$1.png" || fail "cannot take a screenshot of the window"; }
+
+# Pixels that differ between two pictures.
+differing() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
+
+# Taps F12 until the frame shows the picture (args as shows_picture), for at most $8 seconds.
+wait_for_frame() {
+  local seconds=$8 _
+  for _ in $(seq $((seconds * 2))); do
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended: $(cat "$work/game.out")"
+    frame_shot wait
+    shows_picture "$work/wait.png" "${@:1:7}" && return 0
+    sleep 0.5
+  done
+  return 1
+}
+title_shows() { wait_for_frame GAMETITLE 0 0 640 240 0 50 "$1"; }
+# The title menu's cursor mark beside its first entry.
+menu_shows() { wait_for_frame menu 0 64 32 32 192 303 "$1"; }
+# The head-up display's score label.
+play_shows() { wait_for_frame items 0 0 100 20 0 4 "$1"; }
+
+# Ends the game with one tapped Escape; fails unless it ends with status 0.
+tap_escape() {
+  local _ status
+  focus_game
+  xdotool key Escape
+  for _ in $(seq 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$game_pid" 2>/dev/null && fail "the game still runs 5 s after a tapped Escape"
+  wait "$game_pid"
+  status=$?
+  game_pid=""
+  [ "$status" -eq 0 ] || fail "the game ended with status $status: $(cat "$work/game.out")"
+}
+
+# From the title into play with tapped keys.
+enter_play() {
+  title_shows 60 || fail "the title never showed"
+  xdotool key "${1:-z}"
+  menu_shows 5 || fail "a tapped ${1:-z} on the title did not open the menu"
+  xdotool key "${1:-z}"
+  play_shows 10 || fail "no game started after two tapped ${1:-z}"
+}
+
+case $case_name in
+taps)
+  for mode in 8 9; do
+    write_save "$mode"
+    start_game
+    expected=640x480
+    [ "$mode" = 8 ] && expected=480x360
+    [ "${ww}x${wh}" = "$expected" ] || fail "window mode $mode opened ${ww}x${wh}, not $expected"
+    title_shows 60 || fail "the title never showed in window mode $mode"
+    xdotool key z
+    menu_shows 5 || fail "a tapped Z on the title did not open the menu (window mode $mode)"
+    tap_escape
+    echo "window mode $mode: a tapped Z opened the menu, a tapped Escape ended the game"
+  done
+  # A rebinding and garbage: said once, the game starts, and Space now does what Z did.
+  {
+    printf 'key_button1 = Space\nkey_up = Up, Keypad 8\nkey_down = Down, Keypad 2\n'
+    printf 'key_left = Left, Keypad 4\nkey_right = Right, Keypad 6\n'
+    printf 'garbage without an equals sign\nkey_pause = NoSuchKey\n'
+    head -c $((10 << 20)) /dev/zero | tr '\0' 'k'
+    printf '\n'
+  } >"$run/zandrelle.ini"
+  start_game
+  enter_play space
+  tap_escape
+  for report in "line 6: 'garbage" "line 7: unknown key name 'NoSuchKey'" "line 8: longer than"; do
+    [ "$(grep -c "$report" "$work/game.out")" = 1 ] ||
+      fail "standard error does not say once: $report; it says: $(head -c 2000 "$work/game.out")"
+  done
+  echo "zandrelle.ini: Space plays as Z did, and what was ignored was said once"
+  ;;
+pause)
+  start_game
+  enter_play
+  # Frozen: two pictures of the window a second apart are the same; the frame is the pause's.
+  xdotool key p
+  sleep 0.5
+  window_shot paused1
+  sleep 1
+  window_shot paused2
+  [ "$(differing "$work/paused1.png" "$work/paused2.png")" = 0 ] ||
+    fail "the picture changed while paused"
+  xdotool key p
+  sleep 0.5
+  window_shot running1
+  sleep 1
+  window_shot running2
+  [ "$(differing "$work/running1.png" "$work/running2.png")" != 0 ] ||
+    fail "the picture stood still after P resumed"
+  echo "P froze the picture and P resumed it"
+  # Another window takes the focus: the game pauses and stays paused.
+  xmessage -geometry +700+600 -title elsewhere "elsewhere" &
+  other_pids+=($!)
+  other=""
+  for _ in $(seq 50); do
+    other=$(xdotool search --onlyvisible --name '^elsewhere$' 2>/dev/null | head -n1)
+    [ -n "$other" ] && break
+    sleep 0.1
+  done
+  [ -n "$other" ] || fail "the other window never came"
+  xdotool windowfocus --sync "$other" 2>/dev/null || xdotool windowfocus "$other"
+  sleep 0.5
+  window_shot unfocused1
+  sleep 1.5
+  window_shot unfocused2
+  [ "$(differing "$work/unfocused1.png" "$work/unfocused2.png")" = 0 ] ||
+    fail "the picture changed after the focus went to another window"
+  focus_game
+  sleep 1
+  window_shot refocused
+  [ "$(differing "$work/unfocused2.png" "$work/refocused.png")" = 0 ] ||
+    fail "the game resumed by itself when the focus came back"
+  xdotool key p
+  sleep 0.5
+  window_shot resumed
+  [ "$(differing "$work/unfocused2.png" "$work/resumed.png")" != 0 ] ||
+    fail "P did not resume after the focus came back"
+  tap_escape
+  echo "a focus change paused the game until P"
+  ;;
+resize)
+  start_game
+  title_shows 60 || fail "the title never showed"
+  xdotool windowmove "$window" 0 0
+  xdotool windowsize --sync "$window" 1280 960 2>/dev/null || xdotool windowsize "$window" 1280 960
+  sleep 1
+  window_shot twice
+  [ "$(identify -format '%wx%h' "$work/twice.png")" = 1280x960 ] ||
+    fail "the window screenshot is $(identify -format '%wx%h' "$work/twice.png"), not 1280x960"
+  # Each game pixel a 2x2 block: halving by sampling and doubling again gives the same picture.
+  convert "$work/twice.png" -sample 50% -sample 200% "$work/blocks.png"
+  [ "$(differing "$work/twice.png" "$work/blocks.png")" = 0 ] ||
+    fail "at 1280x960 the game's pixels are not 2x2 blocks"
+  mean=$(identify -format '%[fx:mean]' "$work/twice.png")
+  awk -v m="$mean" 'BEGIN { exit !(m > 0.02) }' || fail "the 1280x960 window is (nearly) black"
+  xdotool windowsize --sync "$window" 1000 700 2>/dev/null || xdotool windowsize "$window" 1000 700
+  sleep 1
+  window_shot once
+  [ "$(identify -format '%wx%h' "$work/once.png")" = 1000x700 ] || fail "the window is not 1000x700"
+  # The frame once, at (180, 110), with black bars around it.
+  convert "$work/once.png" -fill black -draw "rectangle 180,110 819,589" "$work/bars.png"
+  [ "$(identify -format '%[fx:maxima]' "$work/bars.png")" = 0 ] ||
+    fail "the bars around the frame at 1000x700 are not black"
+  convert "$work/once.png" -crop 640x480+180+110 +repage "$work/inner.png"
+  convert "$work/twice.png" -sample 50% "$work/half.png"
+  inner_mean=$(identify -format '%[fx:mean]' "$work/inner.png")
+  awk -v m="$inner_mean" 'BEGIN { exit !(m > 0.02) }' || fail "no picture inside the bars"
+  tap_escape
+  grep -qx 'window_size = 1000x700' "$run/zandrelle.ini" ||
+    fail "zandrelle.ini does not keep the size: $(cat "$run/zandrelle.ini" 2>&1)"
+  start_game
+  [ "${ww}x${wh}" = 1000x700 ] || fail "the next start opened ${ww}x${wh}, not the kept 1000x700"
+  stamp=$(stat -c %Y "$run/zandrelle.ini")
+  tap_escape
+  [ "$(stat -c %Y "$run/zandrelle.ini")" = "$stamp" ] || fail "zandrelle.ini was written unchanged"
+  echo "2x2 blocks at 1280x960, bars at 1000x700, the size kept for the next start"
+  ;;
+wm)
+  openbox >"$work/openbox.log" 2>&1 &
+  other_pids+=($!)
+  sleep 1
+  start_game
+  title_shows 60 || fail "the title never showed"
+  [ "${ww}x${wh}" = 640x480 ] || fail "the window opened ${ww}x${wh} under the window manager"
+  read -r sw sh < <(xdotool getdisplaygeometry)
+  xdotool key alt+Return
+  for _ in $(seq 30); do geometry; [ "${ww}x${wh}" = "${sw}x${sh}" ] && break; sleep 0.1; done
+  [ "${ww}x${wh}" = "${sw}x${sh}" ] || fail "Alt+Enter gave ${ww}x${wh}, not the ${sw}x${sh} screen"
+  # Full screen shows the frame twice over (1280x1024 holds 1280x960) with bars above and below.
+  window_shot full
+  mean=$(identify -format '%[fx:mean]' "$work/full.png")
+  awk -v m="$mean" 'BEGIN { exit !(m > 0.02) }' || fail "the full screen is (nearly) black"
+  focus_game
+  xdotool key alt+Return
+  for _ in $(seq 30); do geometry; [ "${ww}x${wh}" = 640x480 ] && break; sleep 0.1; done
+  [ "${ww}x${wh}" = 640x480 ] || fail "the second Alt+Enter gave ${ww}x${wh}, not the 640x480 window"
+  tap_escape
+  echo "Alt+Enter went to full screen and back under openbox"
+  ;;
+controller)
+  : >"$work/pad"
+  pad() { echo "$*" >>"$work/pad"; sleep 0.3; }
+  # The ship's place in the frame $1 (any of its three pictures), as "X Y"; empty when not found.
+  ship_at() {
+    local cell
+    for cell in 0 48 96; do
+      "$probe" find "$work/$1.png" "$(picture player)" "$cell" 0 48 32 && return
+    done
+  }
+  start_game
+  enter_play
+  sleep 3  # the ship flies in and blinks while protected
+  pad attach
+  sleep 0.5
+  frame_shot start
+  score_before=$(read_score "$work/start.png")
+  pad button a 1
+  # The stick up moves the ship up (where it is safest; explosions over it may hide it from a
+  # frame or two, and a ship destroyed comes back at its start: then once more).
+  moved=""
+  for attempt in 1 2 3; do
+    frame_shot start
+    read -r _ y_before < <(ship_at start)
+    [ -n "${y_before:-}" ] || { sleep 1; continue; }
+    pad axis lefty -32768
+    sleep 0.5
+    pad axis lefty 0
+    for _ in $(seq 6); do
+      frame_shot moved
+      read -r _ y_moved < <(ship_at moved)
+      if [ -n "${y_moved:-}" ] && [ "$y_moved" -lt $((y_before - 80)) ]; then moved=1; break; fi
+      sleep 0.3
+    done
+    [ -n "$moved" ] && break
+    pad axis lefty 32767  # back down for the next attempt
+    sleep 0.5
+    pad axis lefty 0
+  done
+  [ -n "$moved" ] ||
+    fail "the stick held up did not move the ship (y ${y_before:-not found} -> ${y_moved:-not found})"
+  sleep 2
+  frame_shot fired
+  pad button a 0
+  score_fired=$(read_score "$work/fired.png")
+  case $score_fired in *'?'*) fail "the score could not be read: $score_fired" ;; esac
+  [ "$((10#$score_fired))" -gt "$((10#${score_before//\?/0}))" ] ||
+    fail "firing with the controller scored nothing ($score_before -> $score_fired)"
+  echo "the controller moved the ship (y $y_before -> $y_moved) and fired (score $score_before -> $score_fired)"
+  pad detach
+  sleep 0.5
+  # The keyboard still plays: Z held fires again.
+  xdotool keydown z
+  sleep 3
+  frame_shot keyboard
+  xdotool keyup z
+  score_keys=$(read_score "$work/keyboard.png")
+  case $score_keys in *'?'*) fail "the score could not be read: $score_keys" ;; esac
+  [ "$((10#$score_keys))" -gt "$((10#$score_fired))" ] ||
+    fail "after the controller was pulled out Z scored nothing ($score_fired -> $score_keys)"
+  kill -0 "$game_pid" 2>/dev/null || fail "the game ended when the controller was pulled out"
+  tap_escape
+  echo "pulled out, the keyboard still fires (score $score_fired -> $score_keys)"
+  ;;
+*)
+  fail "unknown case $case_name"
+  ;;
+esac
+exit 0
