@@ -10,6 +10,7 @@ if [ "$mode" = test ]; then
   pkgs+=(libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev xvfb xdotool x11-utils imagemagick clang libclang-rt-14-dev)
   pkgs+=(openbox)  # a window manager for the full-screen test
   pkgs+=(appstream desktop-file-utils)  # validating the installed desktop entry and metainfo
+  pkgs+=(lintian)  # checking the Debian package
 fi
 missing=()
 for p in "${pkgs[@]}"; do
