@@ -33,9 +33,15 @@ window_report() {
 find_window() {
   local pid=$1 _
   window=""
+  local geometry=""
   for _ in $(seq 300); do
     window=$(xdotool search --onlyvisible --name '^Zandrelle$' 2>/dev/null | head -n1)
-    [ -n "$window" ] && break
+    # A window found may be gone a moment later (an earlier run's, not yet cleared away by the X
+    # server): only one whose geometry can be read counts.
+    if [ -n "$window" ] && geometry=$(xdotool getwindowgeometry --shell "$window" 2>/dev/null); then
+      break
+    fi
+    window=""
     kill -0 "$pid" 2>/dev/null ||
       fail "the game ended before showing a window: $(cat "$work/game.out")"
     sleep 0.1
@@ -43,7 +49,7 @@ find_window() {
   [ -n "$window" ] ||
     fail "no window captioned Zandrelle within 30 s; $(window_report "$pid" "$work/game.out")"
   local X Y WIDTH HEIGHT SCREEN
-  eval "$(xdotool getwindowgeometry --shell "$window")"
+  eval "$geometry"
   wx=$X wy=$Y ww=$WIDTH wh=$HEIGHT
   [ "${ww}x${wh}" = 640x480 ] || fail "the window is ${ww}x${wh}, not 640x480"
   # Without a window manager the focus goes where it is set: on the game.
