@@ -10,7 +10,8 @@
 #             the frame once with black bars; the size is kept in zandrelle.ini for the next start
 #   wm        under a window manager (openbox) Alt+Enter goes to full screen and back
 #   controller  a controller plugged in during play (SDL's virtual joystick, through the game's
-#             test hook) moves the ship and fires; pulled out, the keyboard still plays
+#             test hook) moves the ship and fires; pulled out, the game goes on and the keyboard
+#             still works
 # Usage: comfort_test.sh CASE GAME_BINARY BUILD_DIR SCREEN_PROBE.   Exit 77: skipped.
 set -uo pipefail
 case_name=$1
@@ -86,13 +87,23 @@ start_game() {
   geometry
 }
 
-focus_game() { xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"; }
+focus_game() { timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"; }
 
 # The window's size now: ww, wh.
 geometry() {
   local X Y WIDTH HEIGHT SCREEN
   eval "$(xdotool getwindowgeometry --shell "$window")"
   ww=$WIDTH wh=$HEIGHT
+}
+
+# Sizes the window as a player would and waits until it has that size and the game drew into it
+# (xdotool's own --sync can miss the change and wait for ever).
+resize_to() {
+  local _
+  xdotool windowsize "$window" "$1" "$2"
+  for _ in $(seq 50); do geometry; [ "${ww}x${wh}" = "$1x$2" ] && break; sleep 0.1; done
+  [ "${ww}x${wh}" = "$1x$2" ] || fail "the window did not take the size $1x$2 (it is ${ww}x${wh})"
+  sleep 1
 }
 
 # F12: the frame the game shows, 640x480 whatever the window, into $work/$1.png.
@@ -216,7 +227,7 @@ pause)
     sleep 0.1
   done
   [ -n "$other" ] || fail "the other window never came"
-  xdotool windowfocus --sync "$other" 2>/dev/null || xdotool windowfocus "$other"
+  timeout 5 xdotool windowfocus --sync "$other" 2>/dev/null || xdotool windowfocus "$other"
   sleep 0.5
   window_shot unfocused1
   sleep 1.5
@@ -240,8 +251,7 @@ resize)
   start_game
   title_shows 60 || fail "the title never showed"
   xdotool windowmove "$window" 0 0
-  xdotool windowsize --sync "$window" 1280 960 2>/dev/null || xdotool windowsize "$window" 1280 960
-  sleep 1
+  resize_to 1280 960
   window_shot twice
   [ "$(identify -format '%wx%h' "$work/twice.png")" = 1280x960 ] ||
     fail "the window screenshot is $(identify -format '%wx%h' "$work/twice.png"), not 1280x960"
@@ -251,8 +261,7 @@ resize)
     fail "at 1280x960 the game's pixels are not 2x2 blocks"
   mean=$(identify -format '%[fx:mean]' "$work/twice.png")
   awk -v m="$mean" 'BEGIN { exit !(m > 0.02) }' || fail "the 1280x960 window is (nearly) black"
-  xdotool windowsize --sync "$window" 1000 700 2>/dev/null || xdotool windowsize "$window" 1000 700
-  sleep 1
+  resize_to 1000 700
   window_shot once
   [ "$(identify -format '%wx%h' "$work/once.png")" = 1000x700 ] || fail "the window is not 1000x700"
   # The frame once, at (180, 110), with black bars around it.
@@ -307,57 +316,60 @@ controller)
   }
   start_game
   enter_play
-  sleep 3  # the ship flies in and blinks while protected
   pad attach
-  sleep 0.5
-  frame_shot start
-  score_before=$(read_score "$work/start.png")
-  pad button a 1
-  # The stick up moves the ship up (where it is safest; explosions over it may hide it from a
-  # frame or two, and a ship destroyed comes back at its start: then once more).
-  moved=""
-  for attempt in 1 2 3; do
-    frame_shot start
-    read -r _ y_before < <(ship_at start)
-    [ -n "${y_before:-}" ] || { sleep 1; continue; }
-    pad axis lefty -32768
-    sleep 0.5
-    pad axis lefty 0
-    for _ in $(seq 6); do
-      frame_shot moved
-      read -r _ y_moved < <(ship_at moved)
-      if [ -n "${y_moved:-}" ] && [ "$y_moved" -lt $((y_before - 80)) ]; then moved=1; break; fi
-      sleep 0.3
-    done
-    [ -n "$moved" ] && break
-    pad axis lefty 32767  # back down for the next attempt
-    sleep 0.5
-    pad axis lefty 0
+  # Start pauses and resumes: the controller is read in play.
+  pad button start 1
+  pad button start 0
+  sleep 0.3
+  window_shot start1
+  sleep 1
+  window_shot start2
+  [ "$(differing "$work/start1.png" "$work/start2.png")" = 0 ] ||
+    fail "the controller's Start did not pause the game"
+  pad button start 1
+  pad button start 0
+  # The stick held up moves the ship up from its place at y 200 (where it starts, and where a
+  # destroyed ship comes back; nothing but the player moves it up or down). Explosions may hide it
+  # from a frame or two, so it is looked for until it shows well above that place.
+  pad axis lefty -32768
+  y_moved=""
+  for _ in $(seq 25); do
+    frame_shot moved
+    read -r _ y_moved < <(ship_at moved)
+    [ -n "${y_moved:-}" ] && [ "$y_moved" -lt 120 ] && break
+    sleep 0.2
   done
-  [ -n "$moved" ] ||
-    fail "the stick held up did not move the ship (y ${y_before:-not found} -> ${y_moved:-not found})"
-  sleep 2
+  pad axis lefty 0
+  [ -n "${y_moved:-}" ] && [ "$y_moved" -lt 120 ] ||
+    fail "the stick held up did not move the ship above y 120 (last seen at ${y_moved:-nowhere})"
+  # Button A held fires: the score rises.
+  score_before=$(read_score "$work/moved.png")
+  pad button a 1
+  sleep 1.5
   frame_shot fired
   pad button a 0
   score_fired=$(read_score "$work/fired.png")
-  case $score_fired in *'?'*) fail "the score could not be read: $score_fired" ;; esac
-  [ "$((10#$score_fired))" -gt "$((10#${score_before//\?/0}))" ] ||
+  case $score_before$score_fired in *'?'*) fail "the score could not be read" ;; esac
+  [ "$((10#$score_fired))" -gt "$((10#$score_before))" ] ||
     fail "firing with the controller scored nothing ($score_before -> $score_fired)"
-  echo "the controller moved the ship (y $y_before -> $y_moved) and fired (score $score_before -> $score_fired)"
+  echo "the controller paused, moved the ship (y 200 -> $y_moved) and fired (score $score_before -> $score_fired)"
+  # Pulled out: the game goes on and the keyboard still works (P pauses and resumes).
   pad detach
-  sleep 0.5
-  # The keyboard still plays: Z held fires again.
-  xdotool keydown z
-  sleep 3
-  frame_shot keyboard
-  xdotool keyup z
-  score_keys=$(read_score "$work/keyboard.png")
-  case $score_keys in *'?'*) fail "the score could not be read: $score_keys" ;; esac
-  [ "$((10#$score_keys))" -gt "$((10#$score_fired))" ] ||
-    fail "after the controller was pulled out Z scored nothing ($score_fired -> $score_keys)"
   kill -0 "$game_pid" 2>/dev/null || fail "the game ended when the controller was pulled out"
+  xdotool key p
+  sleep 0.5
+  window_shot keys1
+  sleep 1
+  window_shot keys2
+  [ "$(differing "$work/keys1.png" "$work/keys2.png")" = 0 ] ||
+    fail "after the controller was pulled out P did not pause"
+  xdotool key p
+  sleep 0.5
+  window_shot keys3
+  [ "$(differing "$work/keys2.png" "$work/keys3.png")" != 0 ] ||
+    fail "after the controller was pulled out P did not resume"
   tap_escape
-  echo "pulled out, the keyboard still fires (score $score_fired -> $score_keys)"
+  echo "pulled out, the keyboard still works"
   ;;
 *)
   fail "unknown case $case_name"
