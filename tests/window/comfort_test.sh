@@ -76,7 +76,9 @@ start_game() {
   # A busy machine (other tests, two cores) may take a while over start-up.
   for _ in $(seq 600); do
     window=$(xdotool search --onlyvisible --name '^Zandrelle$' 2>/dev/null | head -n1)
-    [ -n "$window" ] && break
+    # Only a window whose geometry can be read: an earlier run's may linger for a moment.
+    [ -n "$window" ] && xdotool getwindowgeometry "$window" >/dev/null 2>&1 && break
+    window=""
     kill -0 "$game_pid" 2>/dev/null ||
       fail "the game ended before showing a window: $(cat "$work/game.out")"
     sleep 0.1
