@@ -90,9 +90,13 @@ void Picture::Analyse() {
     }
   }
   spans.clear();
+  runStart.clear();
+  runs.clear();
   if (width <= 0 || height <= 0 || pixels.size() < size_t(width) * size_t(height)) return;
   spans.resize(size_t(height));
+  runStart.reserve(size_t(height) + 1);
   for (int row = 0; row < height; ++row) {
+    runStart.push_back(uint32_t(runs.size()));
     const uint32_t* line = pixels.data() + size_t(row) * size_t(width);
     int first = 0, end = width;
     if (!opaque) {
@@ -100,7 +104,20 @@ void Picture::Analyse() {
       while (end > first && line[end - 1] == 0) --end;
     }
     spans[size_t(row)] = RowSpan{first, end};
+    // Runs: from one visible pixel to the last before a gap of kRunGap transparent pixels.
+    int x = first;
+    while (x < end) {
+      const int start = x;
+      int last = x;  // last visible pixel of the run so far
+      for (++x; x < end && x - last <= kRunGap; ++x) {
+        if (line[x] != 0) last = x;
+      }
+      runs.push_back(RowSpan{start, last + 1});
+      x = last + 1;
+      while (x < end && line[x] == 0) ++x;
+    }
   }
+  runStart.push_back(uint32_t(runs.size()));
 }
 
 }  // namespace platform

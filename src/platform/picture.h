@@ -24,6 +24,10 @@ struct RowSpan {
   int end = 0;    // pixels from the left edge, one past the last visible pixel
 };
 
+// Fully transparent pixels that split a row's visible pixels into two runs: a narrower gap costs
+// less to blend through (groups of transparent pixels are skipped quickly) than a second run.
+constexpr int kRunGap = 16;
+
 // The pixels of one decoded picture, premultiplied ARGB: 0xAARRGGBB with each colour channel
 // already multiplied by alpha / 255. A key-colour picture stores black as fully transparent.
 struct Picture {
@@ -35,6 +39,12 @@ struct Picture {
   // One span per row, so a transparent drawing blends only the visible part of each row (a fully
   // transparent pixel changes nothing in any blend mode). Empty: every row is drawn whole.
   std::vector<RowSpan> spans;
+  // The same visible pixels finer: each row as runs, left to right, that are kRunGap or more
+  // fully transparent pixels apart, so a drawing of one cell of a sheet blends only that cell's
+  // own runs. Row r's runs are runs[runStart[r]] up to runs[runStart[r + 1]]. Both are empty
+  // whenever spans is.
+  std::vector<uint32_t> runStart;  // height + 1 entries
+  std::vector<RowSpan> runs;
 
   // Builds a picture from straight (non-premultiplied) 0xAARRGGBB pixels, width * height of them,
   // read as `kind` says (a key-colour or opaque picture ignores the given alpha).
@@ -44,7 +54,7 @@ struct Picture {
   // its end are transparent black, pixels past width * height are dropped.
   static std::shared_ptr<Picture> Adopt(int width, int height, std::vector<uint32_t>&& argb,
                                         Transparency kind);
-  // Renews `opaque`, `binaryAlpha` and `spans` after the pixels were changed.
+  // Renews `opaque`, `binaryAlpha`, `spans` and the runs after the pixels were changed.
   void Analyse();
 };
 

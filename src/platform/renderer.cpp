@@ -112,8 +112,8 @@ void Renderer::DrawImage(int x, int y, const ImageView& view, int transparent) {
   const uint32_t* src = view.source->pixels.data() + size_t(view.y + (top - y)) * stride +
                         size_t(view.x + (left - x));
   uint32_t* dst = &pixels_[size_t(top) * kScreenWidth + size_t(left)];
-  const std::vector<RowSpan>& spans = view.source->spans;
-  if (transparent == 0 || spans.size() != size_t(view.source->height)) {
+  const Picture& picture = *view.source;
+  if (transparent == 0 || picture.runStart.size() != size_t(picture.height) + 1) {
     for (int64_t row = top; row < bottom; ++row) {
       blend.kernel(dst, src, count, blend.factors);
       dst += kScreenWidth;
@@ -121,14 +121,17 @@ void Renderer::DrawImage(int x, int y, const ImageView& view, int transparent) {
     }
     return;
   }
-  // Each row blends only where the drawn columns meet the row's visible pixels: the pixels left
-  // out are fully transparent and would change nothing.
+  // Each row blends only where the drawn columns meet the row's runs of visible pixels: the
+  // pixels left out are fully transparent and would change nothing.
   const int firstColumn = view.x + int(left - x);  // picture column drawn at screen column left
   const int endColumn = firstColumn + count;
-  const RowSpan* span = &spans[size_t(view.y + (top - y))];
-  for (int64_t row = top; row < bottom; ++row, ++span) {
-    const int from = std::max(firstColumn, span->first), to = std::min(endColumn, span->end);
-    if (from < to) {
+  const uint32_t* start = &picture.runStart[size_t(view.y + (top - y))];
+  for (int64_t row = top; row < bottom; ++row, ++start) {
+    const RowSpan* run = picture.runs.data() + start[0];
+    const RowSpan* const last = picture.runs.data() + start[1];
+    while (run != last && run->end <= firstColumn) ++run;  // runs of cells to the left
+    for (; run != last && run->first < endColumn; ++run) {
+      const int from = std::max(firstColumn, run->first), to = std::min(endColumn, run->end);
       const int skip = from - firstColumn;
       blend.kernel(dst + skip, src + skip, to - from, blend.factors);
     }
@@ -287,7 +290,7 @@ void Renderer::DrawImageStretched(int x1, int y1, int x2, int y2, const ImageVie
   // falls on the row's visible pixels (columns run one way, so the rest are all transparent).
   const std::vector<RowSpan>& spans = view.source->spans;
   const bool trim = transparent != 0 && spans.size() == size_t(view.source->height);
-  int sampledRow = -1;  // view row whose samples the buffer holds
+  int sampledRow = -1;       // view row whose samples the buffer holds
   int from = 0, to = count;  // the samples of that row to blend
   for (int64_t y = top; y < bottom; ++y) {
     const int sourceRow = texel((double(y) + 0.5 - y1) * sy, view.height);

@@ -1,10 +1,11 @@
-// Drawings trimmed to each picture row's span of visible pixels against the same drawings of the
-// whole rectangle: a picture without spans (its `spans` emptied) draws every pixel of every row,
-// and the trimmed drawing must leave exactly the same framebuffer. Sprites with transparent
-// borders of every kind (alpha, key colour, cells cut from a sheet) are drawn in every blend mode,
-// tinted and clipped at the screen's edges.
+// Drawings trimmed to each picture row's span or runs of visible pixels against the same drawings
+// of the whole rectangle: a picture without spans (its `spans` and runs emptied) draws every pixel
+// of every row, and the trimmed drawing must leave exactly the same framebuffer. Sprites with
+// transparent borders of every kind (alpha, key colour, cells cut from sheets whose cells lie
+// apart or touch) are drawn in every blend mode, tinted and clipped at the screen's edges.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -21,6 +22,8 @@ namespace {
 std::shared_ptr<Picture> WithoutSpans(const Picture& picture) {
   auto whole = std::make_shared<Picture>(picture);
   whole->spans.clear();
+  whole->runStart.clear();
+  whole->runs.clear();
   return whole;
 }
 
@@ -51,6 +54,28 @@ TEST(RendererSpanTest, TrimmedDrawingsMatchWholeRectangles) {
     const int w = 32 - cell % 4, h = 32 - cell % 3;
     views.push_back({ImageView{sheet, x, y, w, h}, ImageView{wholeSheet, x, y, w, h}});
   }
+  // A sheet of small blobs with transparent gaps of every width around the run split, cut into
+  // cells that meet, miss or split its runs.
+  std::vector<uint32_t> gaps(size_t(200) * 40, 0);
+  for (int y = 0; y < 40; ++y) {
+    int x = y % 5;
+    for (int blob = 0; x < 200; ++blob) {
+      const int width = 1 + (blob + y) % 9, gap = kRunGap - 3 + (blob * 7 + y) % 7;
+      for (int i = x; i < std::min(x + width, 200); ++i) {
+        gaps[size_t(y) * 200 + size_t(i)] =
+            uint32_t(60 + (i * 37 + y * 11) % 196) << 24 | 0x4080C0u;
+      }
+      x += width + gap;
+    }
+  }
+  auto gapSheet = Picture::FromStraight(200, 40, gaps, Transparency::kAlpha);
+  const auto wholeGapSheet = WithoutSpans(*gapSheet);
+  for (int cell = 0; cell < 12; ++cell) {
+    const int x = cell * 15 + cell % 4, w = 7 + cell * 3 % 40, y = cell % 5, h = 40 - y - cell % 3;
+    const int width = std::min(w, 200 - x);
+    views.push_back(
+        {ImageView{gapSheet, x, y, width, h}, ImageView{wholeGapSheet, x, y, width, h}});
+  }
 
   Renderer trimmed, whole;
   RandomSource random(7);
@@ -80,6 +105,36 @@ TEST(RendererSpanTest, TrimmedDrawingsMatchWholeRectangles) {
   const auto a = trimmed.Pixels(), b = whole.Pixels();
   for (size_t i = 0; i < a.size(); ++i) {
     ASSERT_EQ(a[i], b[i]) << "pixel " << i % kScreenWidth << ", " << i / kScreenWidth;
+  }
+}
+
+// Runs split a row at gaps of kRunGap transparent pixels or more, and only there.
+TEST(RendererSpanTest, RunsSplitAtWideGapsOnly) {
+  struct Case {
+    std::vector<int> visible;  // columns of visible pixels in a 64-pixel row
+    std::vector<RowSpan> runs;
+  };
+  const int g = kRunGap;
+  const Case cases[] = {
+      {{}, {}},
+      {{0}, {{0, 1}}},
+      {{5, 6, 7}, {{5, 8}}},
+      {{2, 2 + g}, {{2, 3 + g}}},              // g - 1 transparent pixels between: one run
+      {{2, 3 + g}, {{2, 3}, {3 + g, 4 + g}}},  // g between: two runs
+      {{0, 1 + g, 2 + 2 * g, 63}, {{0, 1}, {1 + g, 2 + g}, {2 + 2 * g, 3 + 2 * g}, {63, 64}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint32_t> row(64, 0);
+    for (int x : c.visible) row[size_t(x)] = 0x40FFFFFFu;
+    const auto picture = Picture::FromStraight(64, 1, row, Transparency::kAlpha);
+    ASSERT_EQ(picture->runStart.size(), 2u);
+    const std::vector<RowSpan> runs(picture->runs.begin() + picture->runStart[0],
+                                    picture->runs.begin() + picture->runStart[1]);
+    ASSERT_EQ(runs.size(), c.runs.size());
+    for (size_t i = 0; i < runs.size(); ++i) {
+      EXPECT_EQ(runs[i].first, c.runs[i].first);
+      EXPECT_EQ(runs[i].end, c.runs[i].end);
+    }
   }
 }
 
