@@ -27,6 +27,17 @@ inline __m256i SpreadAlpha(__m256i x) {
   return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(x, 0xFF), 0xFF);
 }
 
+// Byte shuffles that put the alpha byte of the first two (SpreadLo) or last two (SpreadHi)
+// pixels of each 128-bit half into the four 16-bit lanes that unpacking gives each of them.
+inline __m256i SpreadLo() {
+  return _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1,  //
+                          3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
+}
+inline __m256i SpreadHi() {
+  return _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1,  //
+                          11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
+}
+
 template <bool masked>
 inline __m256i Load(const uint32_t* p, __m256i mask) {
   return masked ? _mm256_maskload_epi32(reinterpret_cast<const int*>(p), mask)
@@ -77,6 +88,21 @@ struct Blend8 {
       }
     }
     if ((op == BlendOp::kAdd || op == BlendOp::kSub) && scale && _mm256_testz_si256(s, s)) return;
+    if (op == BlendOp::kOver && !scale && !forceAlpha) {
+      // The source as it is over the destination scaled by 255 - alpha: that inverse comes
+      // straight from the source's alpha bytes (inverted, then spread to the 16-bit lanes of
+      // their pixel's channels), and the source is added to the packed result with saturation,
+      // which gives what packing the 16-bit sums gives.
+      const __m256i d = Load<masked>(dst, mask);
+      const __m256i inverse = _mm256_xor_si256(s, _mm256_set1_epi32(-1));
+      const __m256i invLo = _mm256_shuffle_epi8(inverse, SpreadLo());
+      const __m256i invHi = _mm256_shuffle_epi8(inverse, SpreadHi());
+      const __m256i lo = Div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), invLo));
+      const __m256i hi = Div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), invHi));
+      const __m256i result = _mm256_adds_epu8(_mm256_packus_epi16(lo, hi), s);
+      Store<masked>(dst, _mm256_or_si256(result, alpha), mask);
+      return;
+    }
     __m256i lo = _mm256_unpacklo_epi8(s, zero), hi = _mm256_unpackhi_epi8(s, zero);
     if (scale) {
       lo = Div255x16(_mm256_mullo_epi16(lo, factors));
