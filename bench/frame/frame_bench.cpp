@@ -9,6 +9,10 @@
 // chaser volley out, 20 or more homing shots with their ribbons and a bomb all at once), also as
 // multiples of one copy of the 640 x 480 framebuffer, and what filled the screen.
 // Run it on one core: taskset -c 1 bench_frame [FOLDER_WITH_DATA] [PLAY_FRAMES] [GAMES] [narrow].
+// With a fifth argument, bench_frame FOLDER 0 0 wide ITEMS [once|banded|shared], it only records the
+// first heaviest frame with ITEMS items or more and draws its calls again and again, at once and
+// banded (one thread, then one per processor it may use): the same work every time, so the least
+// time shows the renderer's own cost even on a busy machine.
 #include <time.h>
 #include <unistd.h>
 
@@ -19,15 +23,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "effects/effect_manager.h"
 #include "frame/game_frame.h"
+#include "platform/backend.h"
 #include "platform/blend_kernels.h"
 #include "platform/headless.h"
+#include "platform/image_store.h"
 #include "platform/platform.h"
+#include "platform/recording.h"
+#include "platform/renderer.h"
 #include "shell/shoot_game.h"
 
 namespace {
@@ -216,6 +225,115 @@ void Report(const char* name, const std::vector<FrameSample>& samples, double co
   line("wall clock", wall);
 }
 
+// One heavy frame's drawing calls, recorded from the real game, with the pictures they name.
+struct RecordedFrame {
+  std::vector<platform::RecordedCall> calls;
+  std::map<int, platform::ImageView> views;
+  size_t items = 0, effects = 0;
+};
+
+// Plays level 20 as RunGame does, under a recording session, up to the first frame that holds the
+// heaviest scene with at least `items` items.
+RecordedFrame RecordHeavyFrame(size_t items) {
+  RecordedFrame frame;
+  platform::RecordingSession session(true);
+  auto game = std::make_unique<ShootGame>();
+  game->enemyManager.startLevel = kBenchLevel;
+  game->player.godMode = true;
+  SeedRandom(1);
+  int played = 0;
+  game->afterFrame = [&](GameFrame&) {
+    if (game->scene != static_cast<int32_t>(Scene::kPlay)) {
+      if (frameCounter >= kPlayStartFrame) game->ChangeScene(static_cast<int32_t>(Scene::kPlay));
+      session.Clear();
+      return true;
+    }
+    const FrameSample out = Observe(*game, 0);
+    if (IsHeaviest(out) && out.items >= items) {
+      frame.calls = session.calls;
+      for (const platform::RecordedCall& call : frame.calls) {
+        if (const platform::ImageView* view = platform::SharedImages().Get(call.handle)) {
+          frame.views[call.handle] = *view;
+        }
+      }
+      frame.items = out.items;
+      frame.effects = out.effects;
+      return false;
+    }
+    session.Clear();
+    ++played;
+    Player& player = game->player;
+    player.power = kFullPower;
+    session.pad = kPadFire | ((played / kSweepFrames) % 2 == 0 ? kPadUp : kPadDown);
+    EnemyManager& enemies = game->enemyManager;
+    if (enemies.level > kBenchLevel) enemies.level = enemies.shownLevel = kBenchLevel;
+    if (!player.bombActive && !player.hyperActive && out.homingShots >= kHeavyHoming &&
+        out.lightBullets >= kHeavyLightBullets) {
+      player.bombs = 3;
+      player.gauge = 0;
+      session.pad |= kPadBomb;
+    }
+    return played < 20000;
+  };
+  game->Run();
+  return frame;
+}
+
+// The recorded frame drawn again and again by renderers of each kind: the least and the median
+// time of one whole frame (all its drawings and the reading of its pixels), in microseconds. Being
+// the same work each time, the least time is the one least disturbed by the rest of the machine.
+void ReplayFrame(const RecordedFrame& frame, const std::string& only) {
+  if (frame.calls.empty()) {
+    std::printf("replayed heavy frame: none recorded\n");
+    return;
+  }
+  std::printf("replayed heavy frame: %zu calls, %zu items, %zu effects\n", frame.calls.size(),
+              frame.items, frame.effects);
+  auto view = [&frame](int handle) -> const platform::ImageView* {
+    const auto found = frame.views.find(handle);
+    return found == frame.views.end() ? nullptr : &found->second;
+  };
+  using platform::Renderer;
+  auto time = [&](const char* name, Renderer& renderer) {
+    std::vector<double> times;
+    for (int i = 0; i < 60; ++i) {
+      const double start = ThreadCpuMicros();
+      platform::ReplayDrawing(frame.calls, renderer, view);
+      asm volatile("" : : "r"(renderer.Pixels().data()) : "memory");
+      times.push_back(ThreadCpuMicros() - start);
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("  %-26s least %8.1f us   median %8.1f us (processor time of this thread)\n", name,
+                times.front(), times[times.size() / 2]);
+  };
+  auto wall = [&](const char* name, Renderer& renderer) {
+    std::vector<double> times;
+    for (int i = 0; i < 60; ++i) {
+      const Clock::time_point start = Clock::now();
+      platform::ReplayDrawing(frame.calls, renderer, view);
+      asm volatile("" : : "r"(renderer.Pixels().data()) : "memory");
+      times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("  %-26s least %8.1f us   median %8.1f us (wall clock)\n", name, times.front(),
+                times[times.size() / 2]);
+  };
+  if (only.empty() || only == "once") {
+    Renderer atOnce;
+    time("at once", atOnce);
+  }
+  if (only.empty() || only == "banded") {
+    Renderer banded(Renderer::Drawing::kBanded, 1);
+    time("banded, 1 thread", banded);
+  }
+  if (only.empty() || only == "shared") {
+    Renderer shared(Renderer::Drawing::kBanded);
+    char name[64];
+    std::snprintf(name, sizeof name, "banded, %d threads", shared.Threads());
+    wall(name, shared);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -228,6 +346,10 @@ int main(int argc, char** argv) {
   if (chdir(folder.c_str()) != 0) {
     std::fprintf(stderr, "bench_frame: cannot enter %s\n", folder.c_str());
     return 1;
+  }
+  if (argc > 5) {  // the replay alone: a sixth argument gives the least items of its frame
+    ReplayFrame(RecordHeavyFrame(static_cast<size_t>(std::atoi(argv[5]))), argc > 6 ? argv[6] : "");
+    return 0;
   }
   constexpr int kSettle = 120;  // the ship's entry and the first volley
   std::vector<FrameSample> all;

@@ -244,6 +244,7 @@ void Use(RowBlender& blender) {
         useWide ? wide::BlendRow<op, scale, forceAlpha> : BlendRow<op, scale, forceAlpha>;
   }
   blender.walk = useWide ? wide::WalkRow<op, scale, forceAlpha> : WalkRow<op, scale, forceAlpha>;
+  blender.replaces = op == Op::kCopy;
 }
 
 template <Op op>
@@ -363,6 +364,7 @@ FillBlender MakeFillBlender(int mode, int param, const std::array<int, 3>& tint,
   switch (mode) {
     case 0:
       blender.kernel = FillCopy;
+      blender.replaces = true;
       blender.colour.pixel = scaled;
       break;
     case 1:
@@ -370,6 +372,7 @@ FillBlender MakeFillBlender(int mode, int param, const std::array<int, 3>& tint,
       blender.colour.pixel = (scaled & 0xFFFFFFu) | uint32_t(f.a) << 24;
       blender.colour.inverseAlpha = 255u - f.a;
       blender.kernel = f.a == 255 ? FillCopy : PickFill<Op::kOver>();
+      blender.replaces = f.a == 255;
       break;
     case 2:
       blender.colour.pixel = scaled & 0xFFFFFFu;

@@ -39,6 +39,7 @@ struct RowBlender {
   RowKernel kernel = nullptr;  // null: the drawing leaves the framebuffer unchanged
   WalkKernel walk = nullptr;   // the same blend fed by a walk through a picture
   BlendFactors factors;
+  bool replaces = false;  // every pixel blended comes out the same whatever was under it
 };
 
 // The colour a box is filled with, already tinted and scaled by the opacity or strength.
@@ -52,6 +53,7 @@ using FillKernel = void (*)(uint32_t* dst, int count, const FillColour& colour);
 struct FillBlender {
   FillKernel kernel = nullptr;  // null: the drawing leaves the framebuffer unchanged
   FillColour colour;
+  bool replaces = false;  // every pixel filled comes out the same whatever was under it
 };
 
 // Turns the eight-pixel kernels on (where the processor has them) or off for the drawings set up

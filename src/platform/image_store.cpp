@@ -219,8 +219,18 @@ int ImageStore::Cut(int x, int y, int width, int height, int source) {
   const int64_t right = std::min<int64_t>(int64_t(x) + width, from->width);
   const int64_t bottom = std::min<int64_t>(int64_t(y) + height, from->height);
   if (right <= left || bottom <= top) return Add(ImageView{});
-  return Add(ImageView{from->source, from->x + int(left), from->y + int(top), int(right - left),
-                       int(bottom - top)});
+  ImageView view;
+  view.source = from->source;
+  view.x = from->x + int(left);
+  view.y = from->y + int(top);
+  view.width = int(right - left);
+  view.height = int(bottom - top);
+  if (view.width < view.source->width) {
+    // A cell of a sheet: its rows' runs found once here rather than at every drawing.
+    auto runs = view.source->RunsWithin(view.x, view.y, view.width, view.height);
+    if (!runs.empty()) view.runs = std::make_shared<const std::vector<RunRange>>(std::move(runs));
+  }
+  return Add(std::move(view));
 }
 
 int ImageStore::Create(int width, int height, std::span<const uint32_t> argb, Transparency kind) {

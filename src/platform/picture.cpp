@@ -90,13 +90,13 @@ void Picture::Analyse() {
     }
   }
   spans.clear();
-  runStart.clear();
   runs.clear();
+  rowRuns.clear();
   if (width <= 0 || height <= 0 || pixels.size() < size_t(width) * size_t(height)) return;
   spans.resize(size_t(height));
-  runStart.reserve(size_t(height) + 1);
+  rowRuns.resize(size_t(height));
   for (int row = 0; row < height; ++row) {
-    runStart.push_back(uint32_t(runs.size()));
+    rowRuns[size_t(row)].first = uint32_t(runs.size());
     const uint32_t* line = pixels.data() + size_t(row) * size_t(width);
     int first = 0, end = width;
     if (!opaque) {
@@ -116,8 +116,24 @@ void Picture::Analyse() {
       x = last + 1;
       while (x < end && line[x] == 0) ++x;
     }
+    rowRuns[size_t(row)].end = uint32_t(runs.size());
   }
-  runStart.push_back(uint32_t(runs.size()));
+}
+
+std::vector<RunRange> Picture::RunsWithin(int x, int y, int width, int height) const {
+  std::vector<RunRange> within;
+  if (rowRuns.size() != size_t(this->height) || x < 0 || y < 0 || width <= 0 || height <= 0 ||
+      x + width > this->width || y + height > this->height) {
+    return within;
+  }
+  within.resize(size_t(height));
+  for (int row = 0; row < height; ++row) {
+    RunRange range = rowRuns[size_t(y + row)];
+    while (range.first < range.end && runs[range.first].end <= x) ++range.first;
+    while (range.end > range.first && runs[range.end - 1].first >= x + width) --range.end;
+    within[size_t(row)] = range;
+  }
+  return within;
 }
 
 }  // namespace platform

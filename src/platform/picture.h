@@ -24,6 +24,12 @@ struct RowSpan {
   int end = 0;    // pixels from the left edge, one past the last visible pixel
 };
 
+// The runs of one row, runs[first] up to runs[end] of its picture.
+struct RunRange {
+  uint32_t first = 0;
+  uint32_t end = 0;
+};
+
 // Fully transparent pixels that split a row's visible pixels into two runs: a narrower gap costs
 // less to blend through (groups of transparent pixels are skipped quickly) than a second run.
 constexpr int kRunGap = 16;
@@ -41,10 +47,9 @@ struct Picture {
   std::vector<RowSpan> spans;
   // The same visible pixels finer: each row as runs, left to right, that are kRunGap or more
   // fully transparent pixels apart, so a drawing of one cell of a sheet blends only that cell's
-  // own runs. Row r's runs are runs[runStart[r]] up to runs[runStart[r + 1]]. Both are empty
-  // whenever spans is.
-  std::vector<uint32_t> runStart;  // height + 1 entries
+  // own runs. rowRuns has one range of `runs` per row. Both are empty whenever spans is.
   std::vector<RowSpan> runs;
+  std::vector<RunRange> rowRuns;
 
   // Builds a picture from straight (non-premultiplied) 0xAARRGGBB pixels, width * height of them,
   // read as `kind` says (a key-colour or opaque picture ignores the given alpha).
@@ -56,6 +61,9 @@ struct Picture {
                                         Transparency kind);
   // Renews `opaque`, `binaryAlpha`, `spans` and the runs after the pixels were changed.
   void Analyse();
+  // For each row of the rectangle (x, y, width, height), inside the picture, the range of its
+  // picture row's runs that reach the rectangle's columns; empty for a picture without runs.
+  std::vector<RunRange> RunsWithin(int x, int y, int width, int height) const;
 };
 
 // What an image handle shows: the rectangle (x, y, width, height) of `source`, always inside it.
@@ -66,6 +74,9 @@ struct ImageView {
   int y = 0;       // top edge inside the source, pixels
   int width = 0;   // pixels
   int height = 0;  // pixels
+  // Per row of the view, the runs that reach it (RunsWithin), for a view narrower than its
+  // picture; without them, a row's drawing looks through all of its picture row's runs.
+  std::shared_ptr<const std::vector<RunRange>> runs = nullptr;
 
   bool Empty() const { return !source || width <= 0 || height <= 0; }
   // Premultiplied pixel (column, row) of the view; the caller keeps both inside the view.

@@ -61,7 +61,7 @@ constexpr int kDebugFontSize = 16;  // pixels
 constexpr size_t kDebugTextLimit = 64 * 1024;  // characters kept; DebugPrint is for a few lines
 
 struct SharedState {
-  Renderer renderer;
+  Renderer renderer{Renderer::Drawing::kBanded};
   ImageStore images;
   FontStore fonts;
   bool fontsStarted = false;

@@ -12,6 +12,7 @@
 #include "platform/image_store.h"
 #include "platform/mixer_sounds.h"
 #include "platform/platform.h"
+#include "platform/renderer.h"
 
 namespace platform {
 namespace {
@@ -142,5 +143,31 @@ std::array<int, 2> RecordingSession::ImageSize(int handle) const {
 }
 
 const uint32_t* RecordingSession::Pixels() const { return FramePixels(); }
+
+void ReplayDrawing(std::span<const RecordedCall> calls, Renderer& renderer,
+                   const std::function<const ImageView*(int handle)>& view) {
+  for (const RecordedCall& call : calls) {
+    const std::vector<double>& a = call.args;
+    renderer.SetBlend(call.blendMode, call.blendParam);
+    renderer.SetTint(call.tint[0], call.tint[1], call.tint[2]);
+    auto i = [&a](size_t k) { return int(a[k]); };
+    auto f = [&a](size_t k) { return float(a[k]); };
+    if (call.op == "ClearScreen") {
+      renderer.Clear();
+    } else if (call.op == "FillBox" && a.size() == 6) {
+      renderer.FillBox(i(0), i(1), i(2), i(3), uint32_t(a[4]), i(5));
+    } else if (const ImageView* picture = call.handle >= 0 ? view(call.handle) : nullptr) {
+      if (call.op == "DrawImage" && a.size() == 3) {
+        renderer.DrawImage(i(0), i(1), *picture, i(2));
+      } else if (call.op == "DrawImageRotated" && a.size() == 6) {
+        renderer.DrawImageRotated(i(0), i(1), a[2], a[3], *picture, i(4), i(5));
+      } else if (call.op == "DrawImageStretched" && a.size() == 5) {
+        renderer.DrawImageStretched(i(0), i(1), i(2), i(3), *picture, i(4));
+      } else if (call.op == "DrawImageQuad" && a.size() == 9) {
+        renderer.DrawImageQuad(f(0), f(1), f(2), f(3), f(4), f(5), f(6), f(7), *picture, i(8));
+      }
+    }
+  }
+}
 
 }  // namespace platform

@@ -1,11 +1,13 @@
 // The recording backend for tests: installed for the life of a RecordingSession, it records every
-// drawing and sound call with the blend mode and tint in force, serves a scripted pad, key and clock,
-// and hands out picture handles without decoding (or decodes real files when asked to).
+// drawing and sound call with the blend mode and tint in force, serves a scripted pad, key and
+// clock, and hands out picture handles without decoding (or decodes real files when asked to).
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,7 +15,7 @@
 namespace platform {
 
 struct RecordedCall {
-  std::string op;  // the platform operation's name, e.g. "DrawImage", "FillBox", "StartSound"
+  std::string op;   // the platform operation's name, e.g. "DrawImage", "FillBox", "StartSound"
   int handle = -1;  // picture, sound or font handle the call names, or -1
   // Numeric arguments in the order the operation takes them, handle left out:
   //   DrawImage x y transparent | DrawImageRotated cx cy scale angle transparent mirror
@@ -23,7 +25,7 @@ struct RecordedCall {
   //   DrawTextWithFont x y colour edgeColour vertical (text in `text`)
   std::vector<double> args;
   std::string text;
-  int blendMode = 0;   // blend in force when the call was made
+  int blendMode = 0;  // blend in force when the call was made
   int blendParam = 0;
   std::array<int, 3> tint{255, 255, 255};
   uint32_t frame = 0;  // PresentFrame calls seen before this call
@@ -65,5 +67,14 @@ class RecordingSession {
   // The framebuffer the software renderer drew into, 640 x 480 ARGB, when decoding files.
   const uint32_t* Pixels() const;
 };
+
+class Renderer;
+struct ImageView;
+
+// Draws recorded calls again into a renderer: boxes, pictures (straight, turned, stretched, as
+// quads) and ClearScreen, each in the blend and tint it was made with; text and every other call
+// are left out. view gives the picture behind a recorded handle (nullptr: not drawn).
+void ReplayDrawing(std::span<const RecordedCall> calls, Renderer& renderer,
+                   const std::function<const ImageView*(int handle)>& view);
 
 }  // namespace platform

@@ -3,11 +3,21 @@
 // colour) is blended into a row of the framebuffer by one of a few row kernels chosen once per
 // drawing. The kernels are written for SSE2 (every x86-64 has it), four pixels at a time, with a
 // scalar tail that gives the same results; see blend_kernels.h.
+// Each drawing is first turned into a command that can draw any run of its rows on its own, from
+// the row numbers alone; drawn at once, a command draws all its rows, kept, it draws them band by
+// band. A band draws its commands in the order they came, so each pixel sees the same blends in
+// the same order either way.
 #include "platform/renderer.h"
 
+#include <sched.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "platform/blend_kernels.h"
 
@@ -17,6 +27,13 @@ namespace {
 
 constexpr uint32_t kOpaqueBlack = 0xFF000000u;
 constexpr int64_t kFixedOne = 65536;  // 16.16 fixed point
+// Rows of a band: 80 kB of framebuffer, which stays in the processor's second-level cache while
+// every drawing that reaches the band is made.
+constexpr int kBandRows = 32;
+constexpr int kBands = (kScreenHeight + kBandRows - 1) / kBandRows;
+// Drawings kept before they are made anyway (a frame of the game keeps a few thousand).
+constexpr size_t kMostKept = size_t(1) << 16;
+constexpr int kMostThreads = 8;
 
 // Largest 64-bit-safe sum of two ints.
 int64_t Wide(int v) { return int64_t(v); }
@@ -46,9 +63,146 @@ void CentreRange(double lo, double hi, int& first, int& end) {
 
 }  // namespace
 
-Renderer::Renderer() : pixels_(size_t(kScreenWidth) * kScreenHeight, kOpaqueBlack) {}
+// ---- Commands -----------------------------------------------------------------------------------
 
-void Renderer::Clear() { std::fill(pixels_.begin(), pixels_.end(), kOpaqueBlack); }
+// A drawing that can draw any run of its rows [top, bottom). Boxes and straight pictures carry all
+// they need; the rarer stretched, turned and triangle drawings keep theirs in a list of their own.
+struct Renderer::Command {
+  enum class Kind : uint8_t { kFill, kImage, kStretch, kAffine, kTriangle };
+  // A straight picture: its row drawn at row `top` starts at src, column `firstColumn` of the
+  // picture, which lands on screen column `left`.
+  struct Image {
+    RowKernel kernel;
+    BlendFactors factors;
+    const uint32_t* src;
+    const RunRange* rows;  // the runs of the picture row drawn at `top`; null: whole rows
+    const RowSpan* runs;   // the picture's runs
+    int32_t stride;        // pixels from one picture row to the next
+    int32_t firstColumn;
+  };
+  struct Fill {
+    FillKernel kernel;
+    FillColour colour;
+  };
+
+  Kind kind = Kind::kFill;
+  int16_t top = 0, bottom = 0;  // rows reached
+  int16_t left = 0, count = 0;  // boxes and straight pictures: the columns reached
+  uint32_t part = 0;            // the others: the index in the list of their kind
+  union {
+    Image image;
+    Fill fill;
+  };
+
+  Command() : fill{} {}
+};
+
+struct Renderer::Stretch {
+  RowBlender blend;
+  ImageView view;
+  int x1, y1, x2, y2;  // the box as given
+  bool trim;           // rows blend only the samples that fall on visible pixels
+};
+
+struct Renderer::Affine {
+  RowBlender blend;
+  ImageView view;
+  double inverse[6];  // screen point to picture point
+};
+
+struct Renderer::Triangle {
+  // An edge with its upper end (a) first.
+  struct Edge {
+    double ax, ay, bx, by;
+  };
+  RowBlender blend;
+  ImageView view;
+  Edge edges[3];
+  double uX, uY, u0, vX, vY, v0;  // screen point to picture point
+};
+
+// The threads besides the caller's that share the bands of a flush; they sleep in between. The
+// caller takes bands too and only waits for bands already being drawn, so a helper that is slow
+// to wake (on a busy machine) never holds up a frame: the caller then draws every band itself.
+class Renderer::Workers {
+ public:
+  Workers(Renderer& renderer, int helpers) : renderer_(renderer) {
+    next_.store(kBands);  // nothing to take before the first round
+    for (int i = 0; i < helpers; ++i) threads_.emplace_back([this] { Serve(); });
+  }
+  ~Workers() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+
+  // Draws every band, each on whichever thread takes it first; returns once all are drawn.
+  void DrawBands() {
+    finished_.store(0);
+    next_.store(0);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ++round_;
+    }
+    wake_.notify_all();
+    Take();
+    while (finished_.load() < kBands) std::this_thread::yield();
+  }
+
+ private:
+  void Take() {
+    for (int band = next_.fetch_add(1); band < kBands; band = next_.fetch_add(1)) {
+      renderer_.DrawBand(band);
+      finished_.fetch_add(1);
+    }
+  }
+  void Serve() {
+    uint64_t seen = 0;
+    for (;;) {
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait(lock, [&] { return stop_ || round_ != seen; });
+        if (stop_) return;
+        seen = round_;
+      }
+      Take();
+    }
+  }
+
+  Renderer& renderer_;
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::atomic<int> next_{0};      // the next band to take
+  std::atomic<int> finished_{0};  // bands drawn this round
+  uint64_t round_ = 0;            // flushes started
+  bool stop_ = false;
+};
+
+namespace {
+
+// Processors this process may run on.
+int UsableProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  return std::max(1, CPU_COUNT(&set));
+}
+
+}  // namespace
+
+Renderer::Renderer(Drawing drawing, int threads)
+    : pixels_(size_t(kScreenWidth) * kScreenHeight, kOpaqueBlack), drawing_(drawing) {
+  if (drawing_ == Drawing::kBanded) {
+    threads_ = std::clamp(threads > 0 ? threads : UsableProcessors(), 1, kMostThreads);
+    bands_.resize(kBands);
+  }
+}
+
+Renderer::~Renderer() = default;
 
 void Renderer::SetBlend(int mode, int param) {
   mode_ = mode >= 0 && mode <= 3 ? mode : 0;
@@ -65,7 +219,79 @@ RowBlender Renderer::Blender(bool ignoreAlpha, bool srcOpaque) const {
   return MakeRowBlender(mode_, param_, tint_, ignoreAlpha, srcOpaque);
 }
 
+void Renderer::Submit(const Command& command, bool hidesAll) {
+  if (hidesAll && drawing_ == Drawing::kBanded) {
+    // Nothing kept so far can show through this one: it is never drawn.
+    commands_.clear();
+    for (std::vector<uint32_t>& band : bands_) band.clear();
+    stretches_.clear();
+    affines_.clear();
+    triangles_.clear();
+    kept_.clear();
+  }
+  if (drawing_ == Drawing::kAtOnce) {
+    Execute(command, command.top, command.bottom);
+    stretches_.clear();
+    affines_.clear();
+    triangles_.clear();
+    return;
+  }
+  if (command.top >= command.bottom) return;
+  commands_.push_back(command);
+  const uint32_t index = uint32_t(commands_.size() - 1);
+  for (int band = command.top / kBandRows; band <= (command.bottom - 1) / kBandRows; ++band) {
+    bands_[size_t(band)].push_back(index);
+  }
+  if (commands_.size() >= kMostKept) Flush();
+}
+
+void Renderer::Flush() {
+  if (commands_.empty()) return;
+  if (threads_ > 1) {
+    if (!workers_) workers_ = std::make_unique<Workers>(*this, threads_ - 1);
+    workers_->DrawBands();
+  } else {
+    for (int band = 0; band < kBands; ++band) DrawBand(band);
+  }
+  commands_.clear();
+  for (std::vector<uint32_t>& band : bands_) band.clear();
+  stretches_.clear();
+  affines_.clear();
+  triangles_.clear();
+  kept_.clear();
+}
+
+void Renderer::DrawBand(int band) {
+  const int first = band * kBandRows, end = std::min(first + kBandRows, kScreenHeight);
+  for (const uint32_t index : bands_[size_t(band)]) {
+    const Command& command = commands_[index];
+    Execute(command, std::max<int>(first, command.top), std::min<int>(end, command.bottom));
+  }
+}
+
 // ---- Boxes --------------------------------------------------------------------------------------
+
+void Renderer::FillRect(int64_t left, int64_t top, int64_t right, int64_t bottom,
+                        const FillBlender& fill) {
+  left = std::max<int64_t>(left, 0);
+  top = std::max<int64_t>(top, 0);
+  right = std::min<int64_t>(right, kScreenWidth);
+  bottom = std::min<int64_t>(bottom, kScreenHeight);
+  if (left >= right || top >= bottom) return;
+  Command c;
+  c.kind = Command::Kind::kFill;
+  c.top = int16_t(top);
+  c.bottom = int16_t(bottom);
+  c.left = int16_t(left);
+  c.count = int16_t(right - left);
+  c.fill = Command::Fill{fill.kernel, fill.colour};
+  Submit(c, fill.replaces && c.left == 0 && c.count == kScreenWidth && c.top == 0 &&
+                c.bottom == kScreenHeight);
+}
+
+void Renderer::Clear() {
+  FillRect(0, 0, kScreenWidth, kScreenHeight, MakeFillBlender(0, 0, {255, 255, 255}, 0));
+}
 
 void Renderer::FillBox(int x1, int y1, int x2, int y2, uint32_t colour, int filled) {
   const FillBlender fill = MakeFillBlender(mode_, param_, tint_, colour);
@@ -73,26 +299,15 @@ void Renderer::FillBox(int x1, int y1, int x2, int y2, uint32_t colour, int fill
   int64_t left = std::min(Wide(x1), Wide(x2)), right = std::max(Wide(x1), Wide(x2));
   int64_t top = std::min(Wide(y1), Wide(y2)), bottom = std::max(Wide(y1), Wide(y2));
   if (left == right || top == bottom) return;
-  // One clipped rectangle of the box, drawn row by row.
-  auto rect = [&](int64_t l, int64_t t, int64_t r, int64_t b) {
-    l = std::max<int64_t>(l, 0);
-    t = std::max<int64_t>(t, 0);
-    r = std::min<int64_t>(r, kScreenWidth);
-    b = std::min<int64_t>(b, kScreenHeight);
-    if (l >= r || t >= b) return;
-    for (int64_t row = t; row < b; ++row) {
-      fill.kernel(&pixels_[size_t(row) * kScreenWidth + size_t(l)], int(r - l), fill.colour);
-    }
-  };
   if (filled || right - left <= 2 || bottom - top <= 2) {
-    rect(left, top, right, bottom);
+    FillRect(left, top, right, bottom, fill);
     return;
   }
   // The outline as four rectangles that never overlap, so blending touches each pixel once.
-  rect(left, top, right, top + 1);
-  rect(left, bottom - 1, right, bottom);
-  rect(left, top + 1, left + 1, bottom - 1);
-  rect(right - 1, top + 1, right, bottom - 1);
+  FillRect(left, top, right, top + 1, fill);
+  FillRect(left, bottom - 1, right, bottom, fill);
+  FillRect(left, top + 1, left + 1, bottom - 1, fill);
+  FillRect(right - 1, top + 1, right, bottom - 1, fill);
 }
 
 // ---- Pictures without transformation
@@ -107,36 +322,37 @@ void Renderer::DrawImage(int x, int y, const ImageView& view, int transparent) {
   if (left >= right || top >= bottom) return;
   const RowBlender blend = Blender(transparent == 0, view.source->opaque);
   if (!blend.kernel) return;
-  const int count = int(right - left);
-  const size_t stride = size_t(view.source->width);
-  const uint32_t* src = view.source->pixels.data() + size_t(view.y + (top - y)) * stride +
-                        size_t(view.x + (left - x));
-  uint32_t* dst = &pixels_[size_t(top) * kScreenWidth + size_t(left)];
   const Picture& picture = *view.source;
-  if (transparent == 0 || picture.runStart.size() != size_t(picture.height) + 1) {
-    for (int64_t row = top; row < bottom; ++row) {
-      blend.kernel(dst, src, count, blend.factors);
-      dst += kScreenWidth;
-      src += stride;
-    }
-    return;
-  }
-  // Each row blends only where the drawn columns meet the row's runs of visible pixels: the
-  // pixels left out are fully transparent and would change nothing.
   const int firstColumn = view.x + int(left - x);  // picture column drawn at screen column left
-  const int endColumn = firstColumn + count;
-  const uint32_t* start = &picture.runStart[size_t(view.y + (top - y))];
-  for (int64_t row = top; row < bottom; ++row, ++start) {
-    const RowSpan* run = picture.runs.data() + start[0];
-    const RowSpan* const last = picture.runs.data() + start[1];
-    while (run != last && run->end <= firstColumn) ++run;  // runs of cells to the left
-    for (; run != last && run->first < endColumn; ++run) {
-      const int from = std::max(firstColumn, run->first), to = std::min(endColumn, run->end);
-      const int skip = from - firstColumn;
-      blend.kernel(dst + skip, src + skip, to - from, blend.factors);
-    }
-    dst += kScreenWidth;
-    src += stride;
+  const size_t firstRow = size_t(view.y + (top - y));
+  Command c;
+  c.kind = Command::Kind::kImage;
+  c.top = int16_t(top);
+  c.bottom = int16_t(bottom);
+  c.left = int16_t(left);
+  c.count = int16_t(right - left);
+  // Without transparency, or without runs, every row is drawn whole; otherwise each row blends
+  // only where the drawn columns meet the row's runs of visible pixels: the pixels left out are
+  // fully transparent and would change nothing.
+  const RunRange* rows = nullptr;
+  if (transparent != 0 && picture.rowRuns.size() == size_t(picture.height)) {
+    rows = view.runs && view.runs->size() == size_t(view.height)
+               ? view.runs->data() + (top - y)
+               : picture.rowRuns.data() + firstRow;
+  }
+  const bool whole = rows == nullptr;
+  c.image =
+      Command::Image{blend.kernel,
+                     blend.factors,
+                     picture.pixels.data() + firstRow * size_t(picture.width) + size_t(firstColumn),
+                     rows,
+                     picture.runs.data(),
+                     int32_t(picture.width),
+                     int32_t(firstColumn)};
+  Submit(c, whole && blend.replaces && c.left == 0 && c.count == kScreenWidth && c.top == 0 &&
+                c.bottom == kScreenHeight);
+  if (drawing_ == Drawing::kBanded && (kept_.empty() || kept_.back() != view.source)) {
+    kept_.push_back(view.source);
   }
 }
 
@@ -230,22 +446,15 @@ void Renderer::DrawAffine(const double inverse[6], double top, double bottom, co
     firstRow = std::max(0, int(std::floor(top)));
     endRow = std::min(kScreenHeight, int(std::ceil(bottom)));
   }
-  const double uReciprocal = Reciprocal(inverse[0]), vReciprocal = Reciprocal(inverse[3]);
-  RowSampler sampler(view, blend, FixedStep(inverse[0]), FixedStep(inverse[3]));
-  for (int row = firstRow; row < endRow; ++row) {
-    const double yc = row + 0.5;
-    const double uOffset = inverse[1] * yc + inverse[2];
-    const double vOffset = inverse[4] * yc + inverse[5];
-    double lo = -HUGE_VAL, hi = HUGE_VAL;
-    NarrowTo(uReciprocal, uOffset, view.width, lo, hi);
-    NarrowTo(vReciprocal, vOffset, view.height, lo, hi);
-    int first = 0, end = 0;
-    CentreRange(lo, hi, first, end);
-    if (first >= end) continue;
-    const double xa = first + 0.5;
-    sampler.Row(&pixels_[size_t(row) * kScreenWidth], first, end, inverse[0] * xa + uOffset,
-                inverse[3] * xa + vOffset);
-  }
+  Affine affine{blend, view, {}};
+  std::copy(inverse, inverse + 6, affine.inverse);
+  affines_.push_back(std::move(affine));
+  Command c;
+  c.kind = Command::Kind::kAffine;
+  c.top = int16_t(firstRow);
+  c.bottom = int16_t(std::max(firstRow, endRow));
+  c.part = uint32_t(affines_.size() - 1);
+  Submit(c);
 }
 
 void Renderer::DrawImageRotated(int cx, int cy, double scale, double angle, const ImageView& view,
@@ -269,53 +478,22 @@ void Renderer::DrawImageStretched(int x1, int y1, int x2, int y2, const ImageVie
   if (view.Empty() || x1 == x2 || y1 == y2) return;
   const RowBlender blend = Blender(transparent == 0, view.source->opaque);
   if (!blend.kernel) return;
-  // Pixel centres inside the box, clipped; each maps to the view column or row it falls on,
-  // mirrored when the corners run right to left or bottom to top.
+  // Pixel centres inside the box, clipped.
   const int64_t left = std::max<int64_t>(std::min(x1, x2), 0);
   const int64_t right = std::min<int64_t>(std::max(x1, x2), kScreenWidth);
   const int64_t top = std::max<int64_t>(std::min(y1, y2), 0);
   const int64_t bottom = std::min<int64_t>(std::max(y1, y2), kScreenHeight);
   if (left >= right || top >= bottom) return;
-  const double sx = double(view.width) / (double(x2) - double(x1));
-  const double sy = double(view.height) / (double(y2) - double(y1));
-  auto texel = [](double t, int size) { return Floor(std::clamp(t, 0.0, size - 1.0)); };
-  int columns[kScreenWidth];
-  for (int64_t x = left; x < right; ++x) {
-    columns[x - left] = texel((double(x) + 0.5 - x1) * sx, view.width);
-  }
-  alignas(16) uint32_t samples[kScreenWidth];
-  const int count = int(right - left);
-  const size_t stride = size_t(view.source->width);
-  // With transparency on, a row blends only the run of samples from the first to the last that
-  // falls on the row's visible pixels (columns run one way, so the rest are all transparent).
-  const std::vector<RowSpan>& spans = view.source->spans;
-  const bool trim = transparent != 0 && spans.size() == size_t(view.source->height);
-  int sampledRow = -1;       // view row whose samples the buffer holds
-  int from = 0, to = count;  // the samples of that row to blend
-  for (int64_t y = top; y < bottom; ++y) {
-    const int sourceRow = texel((double(y) + 0.5 - y1) * sy, view.height);
-    if (sourceRow != sampledRow) {
-      const uint32_t* line =
-          view.source->pixels.data() + size_t(view.y + sourceRow) * stride + size_t(view.x);
-      from = 0;
-      to = count;
-      if (trim) {
-        const RowSpan& span = spans[size_t(view.y + sourceRow)];
-        auto visible = [&](int i) {
-          const int column = view.x + columns[i];
-          return column >= span.first && column < span.end;
-        };
-        while (from < to && !visible(from)) ++from;
-        while (to > from && !visible(to - 1)) --to;
-      }
-      for (int i = from; i < to; ++i) samples[i] = line[columns[i]];
-      sampledRow = sourceRow;
-    }
-    if (from < to) {
-      blend.kernel(&pixels_[size_t(y) * kScreenWidth + size_t(left + from)], samples + from,
-                   to - from, blend.factors);
-    }
-  }
+  const bool trim = transparent != 0 && view.source->spans.size() == size_t(view.source->height);
+  stretches_.push_back(Stretch{blend, view, x1, y1, x2, y2, trim});
+  Command c;
+  c.kind = Command::Kind::kStretch;
+  c.top = int16_t(top);
+  c.bottom = int16_t(bottom);
+  c.left = int16_t(left);
+  c.count = int16_t(right - left);
+  c.part = uint32_t(stretches_.size() - 1);
+  Submit(c);
 }
 
 // ---- Quads as two triangles
@@ -332,44 +510,35 @@ void Renderer::DrawTriangle(const double* screen, const double* texture, const I
   const double f2u = texture[4] - texture[0], f2v = texture[5] - texture[1];
   // alpha = (dx * e2y - dy * e2x) / det, beta = (dy * e1x - dx * e1y) / det, d = p - P0.
   const double ax = e2y / det, ay = -e2x / det, bx = -e1y / det, by = e1x / det;
-  const double uX = ax * f1u + bx * f2u, uY = ay * f1u + by * f2u;
-  const double vX = ax * f1v + bx * f2v, vY = ay * f1v + by * f2v;
-  const double u0 = texture[0] - uX * screen[0] - uY * screen[1];
-  const double v0 = texture[1] - vX * screen[0] - vY * screen[1];
-  RowSampler sampler(view, blend, FixedStep(uX), FixedStep(vX));
+  Triangle t{blend, view, {}, 0, 0, 0, 0, 0, 0};
+  t.uX = ax * f1u + bx * f2u;
+  t.uY = ay * f1u + by * f2u;
+  t.vX = ax * f1v + bx * f2v;
+  t.vY = ay * f1v + by * f2v;
+  t.u0 = texture[0] - t.uX * screen[0] - t.uY * screen[1];
+  t.v0 = texture[1] - t.vX * screen[0] - t.vY * screen[1];
 
   // Edges with their upper end first (ties: left end first), so an edge two triangles share is
   // crossed at the same x by both, and the half-open spans meet without gap or overlap.
-  struct Edge {
-    double ax, ay, bx, by;
-  };
-  Edge edges[3];
   for (int k = 0; k < 3; ++k) {
     const double* p = screen + 2 * k;
     const double* q = screen + 2 * ((k + 1) % 3);
     const bool pFirst = p[1] < q[1] || (p[1] == q[1] && p[0] <= q[0]);
-    edges[k] = pFirst ? Edge{p[0], p[1], q[0], q[1]} : Edge{q[0], q[1], p[0], p[1]};
+    t.edges[k] =
+        pFirst ? Triangle::Edge{p[0], p[1], q[0], q[1]} : Triangle::Edge{q[0], q[1], p[0], p[1]};
   }
   const double top = std::min({screen[1], screen[3], screen[5]});
   const double bottom = std::max({screen[1], screen[3], screen[5]});
   const int firstRow = std::max(0, int(std::floor(std::clamp(top, -1.0, 481.0))));
   const int endRow = std::min(kScreenHeight, int(std::ceil(std::clamp(bottom, -1.0, 481.0))));
-  for (int row = firstRow; row < endRow; ++row) {
-    const double yc = row + 0.5;
-    double xs[3];
-    int crossings = 0;
-    for (const Edge& e : edges) {
-      if (e.ay <= yc && yc < e.by)
-        xs[crossings++] = e.ax + (yc - e.ay) * (e.bx - e.ax) / (e.by - e.ay);
-    }
-    if (crossings < 2) continue;
-    int first = 0, end = 0;
-    CentreRange(std::min(xs[0], xs[1]), std::max(xs[0], xs[1]), first, end);
-    if (first >= end) continue;
-    const double xa = first + 0.5;
-    sampler.Row(&pixels_[size_t(row) * kScreenWidth], first, end, uX * xa + uY * yc + u0,
-                vX * xa + vY * yc + v0);
-  }
+  if (firstRow >= endRow) return;
+  triangles_.push_back(std::move(t));
+  Command c;
+  c.kind = Command::Kind::kTriangle;
+  c.top = int16_t(firstRow);
+  c.bottom = int16_t(endRow);
+  c.part = uint32_t(triangles_.size() - 1);
+  Submit(c);
 }
 
 void Renderer::DrawImageQuad(float x1, float y1, float x2, float y2, float x3, float y3, float x4,
@@ -389,6 +558,144 @@ void Renderer::DrawImageQuad(float x1, float y1, float x2, float y2, float x3, f
   const double secondTex[6] = {tl[0], tl[1], br[0], br[1], bl[0], bl[1]};
   DrawTriangle(first, firstTex, view, blend);
   DrawTriangle(second, secondTex, view, blend);
+}
+
+// ---- Drawing the rows of a command
+// ---------------------------------------------------------------
+
+void Renderer::Execute(const Command& command, int from, int to) {
+  if (from >= to) return;
+  switch (command.kind) {
+    case Command::Kind::kFill: {
+      const Command::Fill& fill = command.fill;
+      uint32_t* dst = &pixels_[size_t(from) * kScreenWidth + size_t(command.left)];
+      for (int row = from; row < to; ++row, dst += kScreenWidth) {
+        fill.kernel(dst, command.count, fill.colour);
+      }
+      return;
+    }
+    case Command::Kind::kImage: {
+      const Command::Image& image = command.image;
+      const size_t skipped = size_t(from - command.top);
+      uint32_t* dst = &pixels_[size_t(from) * kScreenWidth + size_t(command.left)];
+      const uint32_t* src = image.src + skipped * size_t(image.stride);
+      if (!image.rows) {
+        for (int row = from; row < to; ++row, dst += kScreenWidth, src += image.stride) {
+          image.kernel(dst, src, command.count, image.factors);
+        }
+        return;
+      }
+      const int firstColumn = image.firstColumn, endColumn = firstColumn + command.count;
+      const RunRange* range = image.rows + skipped;
+      for (int row = from; row < to; ++row, ++range, dst += kScreenWidth, src += image.stride) {
+        const RowSpan* const last = image.runs + range->end;
+        for (const RowSpan* run = image.runs + range->first; run != last; ++run) {
+          if (run->first >= endColumn) break;
+          const int first = std::max(firstColumn, run->first);
+          const int end = std::min(endColumn, run->end);
+          if (first < end) {
+            const int skip = first - firstColumn;
+            image.kernel(dst + skip, src + skip, end - first, image.factors);
+          }
+        }
+      }
+      return;
+    }
+    case Command::Kind::kStretch:
+      DrawStretchRows(stretches_[command.part], command, from, to);
+      return;
+    case Command::Kind::kAffine:
+      DrawAffineRows(affines_[command.part], from, to);
+      return;
+    case Command::Kind::kTriangle:
+      DrawTriangleRows(triangles_[command.part], from, to);
+      return;
+  }
+}
+
+void Renderer::DrawStretchRows(const Stretch& s, const Command& command, int from, int to) {
+  const ImageView& view = s.view;
+  const int left = command.left, count = command.count;
+  // Each pixel centre maps to the view column or row it falls on, mirrored when the corners run
+  // right to left or bottom to top.
+  const double sx = double(view.width) / (double(s.x2) - double(s.x1));
+  const double sy = double(view.height) / (double(s.y2) - double(s.y1));
+  auto texel = [](double t, int size) { return Floor(std::clamp(t, 0.0, size - 1.0)); };
+  int columns[kScreenWidth];
+  for (int i = 0; i < count; ++i) {
+    columns[i] = texel((double(left + i) + 0.5 - s.x1) * sx, view.width);
+  }
+  alignas(16) uint32_t samples[kScreenWidth];
+  const size_t stride = size_t(view.source->width);
+  // With transparency on, a row blends only the run of samples from the first to the last that
+  // falls on the row's visible pixels (columns run one way, so the rest are all transparent).
+  const std::vector<RowSpan>& spans = view.source->spans;
+  int sampledRow = -1;         // view row whose samples the buffer holds
+  int first = 0, end = count;  // the samples of that row to blend
+  for (int y = from; y < to; ++y) {
+    const int sourceRow = texel((double(y) + 0.5 - s.y1) * sy, view.height);
+    if (sourceRow != sampledRow) {
+      const uint32_t* line =
+          view.source->pixels.data() + size_t(view.y + sourceRow) * stride + size_t(view.x);
+      first = 0;
+      end = count;
+      if (s.trim) {
+        const RowSpan& span = spans[size_t(view.y + sourceRow)];
+        auto visible = [&](int i) {
+          const int column = view.x + columns[i];
+          return column >= span.first && column < span.end;
+        };
+        while (first < end && !visible(first)) ++first;
+        while (end > first && !visible(end - 1)) --end;
+      }
+      for (int i = first; i < end; ++i) samples[i] = line[columns[i]];
+      sampledRow = sourceRow;
+    }
+    if (first < end) {
+      s.blend.kernel(&pixels_[size_t(y) * kScreenWidth + size_t(left + first)], samples + first,
+                     end - first, s.blend.factors);
+    }
+  }
+}
+
+void Renderer::DrawAffineRows(const Affine& a, int from, int to) {
+  const double* inverse = a.inverse;
+  const double uReciprocal = Reciprocal(inverse[0]), vReciprocal = Reciprocal(inverse[3]);
+  RowSampler sampler(a.view, a.blend, FixedStep(inverse[0]), FixedStep(inverse[3]));
+  for (int row = from; row < to; ++row) {
+    const double yc = row + 0.5;
+    const double uOffset = inverse[1] * yc + inverse[2];
+    const double vOffset = inverse[4] * yc + inverse[5];
+    double lo = -HUGE_VAL, hi = HUGE_VAL;
+    NarrowTo(uReciprocal, uOffset, a.view.width, lo, hi);
+    NarrowTo(vReciprocal, vOffset, a.view.height, lo, hi);
+    int first = 0, end = 0;
+    CentreRange(lo, hi, first, end);
+    if (first >= end) continue;
+    const double xa = first + 0.5;
+    sampler.Row(&pixels_[size_t(row) * kScreenWidth], first, end, inverse[0] * xa + uOffset,
+                inverse[3] * xa + vOffset);
+  }
+}
+
+void Renderer::DrawTriangleRows(const Triangle& t, int from, int to) {
+  RowSampler sampler(t.view, t.blend, FixedStep(t.uX), FixedStep(t.vX));
+  for (int row = from; row < to; ++row) {
+    const double yc = row + 0.5;
+    double xs[3];
+    int crossings = 0;
+    for (const Triangle::Edge& e : t.edges) {
+      if (e.ay <= yc && yc < e.by)
+        xs[crossings++] = e.ax + (yc - e.ay) * (e.bx - e.ax) / (e.by - e.ay);
+    }
+    if (crossings < 2) continue;
+    int first = 0, end = 0;
+    CentreRange(std::min(xs[0], xs[1]), std::max(xs[0], xs[1]), first, end);
+    if (first >= end) continue;
+    const double xa = first + 0.5;
+    sampler.Row(&pixels_[size_t(row) * kScreenWidth], first, end, t.uX * xa + t.uY * yc + t.u0,
+                t.vX * xa + t.vY * yc + t.v0);
+  }
 }
 
 }  // namespace platform

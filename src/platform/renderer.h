@@ -1,11 +1,15 @@
 // The software renderer: every picture, box and text the game draws lands in one 640 x 480
 // framebuffer of opaque 0xFFRRGGBB pixels, which the backends present or save. Drawing follows the
 // blend mode and tint in force, clips at every edge and never touches memory outside the screen or
-// the picture, whatever the coordinates (huge, negative, NaN). Internal to the platform layer.
+// the picture, whatever the coordinates (huge, negative, NaN). Drawings are made at once, or kept
+// as a list and made band by band of rows when the pixels are next read, so each band's pixels
+// stay in the cache while every drawing that reaches it is blended, and the bands can be shared out
+// among threads; either way every pixel comes out the same. Internal to the platform layer.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -19,7 +23,16 @@ constexpr int kScreenHeight = 480;  // pixels
 
 class Renderer {
  public:
-  Renderer();
+  enum class Drawing {
+    kAtOnce,  // each drawing changes the framebuffer before its call returns
+    kBanded,  // drawings are kept, and made band by band when the pixels are read
+  };
+  // threads: for kBanded, how many threads share the bands (the reading thread is one of them);
+  // 0 means one per processor this process may run on.
+  explicit Renderer(Drawing drawing = Drawing::kAtOnce, int threads = 0);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
 
   // Every pixel becomes opaque black. Blend and tint are kept.
   void Clear();
@@ -51,19 +64,55 @@ class Renderer {
   void DrawImageQuad(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
                      const ImageView& view, int transparent);
 
-  // The framebuffer, kScreenWidth x kScreenHeight, row after row.
-  std::span<const uint32_t> Pixels() const { return pixels_; }
-  std::span<uint32_t> Pixels() { return pixels_; }
-  uint32_t Pixel(int x, int y) const { return pixels_[size_t(y) * kScreenWidth + size_t(x)]; }
+  // Makes every drawing kept so far.
+  void Flush();
+  // The framebuffer with every drawing made, kScreenWidth x kScreenHeight, row after row.
+  std::span<uint32_t> Pixels() {
+    Flush();
+    return pixels_;
+  }
+  uint32_t Pixel(int x, int y) {
+    Flush();
+    return pixels_[size_t(y) * kScreenWidth + size_t(x)];
+  }
+  // Threads that share the bands of a flush (1 draws on the reading thread alone).
+  int Threads() const { return threads_; }
 
  private:
+  struct Command;
+  struct Stretch;
+  struct Affine;
+  struct Triangle;
+  class Workers;
+
   RowBlender Blender(bool ignoreAlpha, bool srcOpaque) const;
+  void FillRect(int64_t left, int64_t top, int64_t right, int64_t bottom, const FillBlender& fill);
   void DrawAffine(const double inverse[6], double top, double bottom, const ImageView& view,
                   int transparent);
   void DrawTriangle(const double* screen, const double* texture, const ImageView& view,
                     const RowBlender& blend);
+  // Draws the command now or keeps it, as the renderer's drawing is. hidesAll: the command
+  // replaces every pixel of the screen, so nothing kept before it needs drawing.
+  void Submit(const Command& command, bool hidesAll = false);
+  // Rows [from, to) of a command, inside its own rows.
+  void Execute(const Command& command, int from, int to);
+  void DrawStretchRows(const Stretch& stretch, const Command& command, int from, int to);
+  void DrawAffineRows(const Affine& affine, int from, int to);
+  void DrawTriangleRows(const Triangle& triangle, int from, int to);
+  // Every kept command that reaches the band, in the order they came.
+  void DrawBand(int band);
 
-  std::vector<uint32_t> pixels_;            // 0xFFRRGGBB, stride kScreenWidth
+  std::vector<uint32_t> pixels_;  // 0xFFRRGGBB, stride kScreenWidth
+  Drawing drawing_;
+  int threads_ = 1;
+  std::vector<Command> commands_;   // kept drawings, oldest first
+  std::vector<Stretch> stretches_;  // their larger parts, by kind
+  std::vector<Affine> affines_;
+  std::vector<Triangle> triangles_;
+  std::vector<std::vector<uint32_t>> bands_;  // per band of rows, the commands reaching it
+  // Pictures of kept drawings, so a picture let go of meanwhile lives until it is drawn.
+  std::vector<std::shared_ptr<const Picture>> kept_;
+  std::unique_ptr<Workers> workers_;        // made at the first flush that shares bands
   int mode_ = 0;                            // blend mode 0-3
   int param_ = 0;                           // blend parameter 0-255
   std::array<int, 3> tint_{255, 255, 255};  // red, green, blue factors 0-255

@@ -22,7 +22,7 @@ namespace {
 std::shared_ptr<Picture> WithoutSpans(const Picture& picture) {
   auto whole = std::make_shared<Picture>(picture);
   whole->spans.clear();
-  whole->runStart.clear();
+  whole->rowRuns.clear();
   whole->runs.clear();
   return whole;
 }
@@ -73,8 +73,12 @@ TEST(RendererSpanTest, TrimmedDrawingsMatchWholeRectangles) {
   for (int cell = 0; cell < 12; ++cell) {
     const int x = cell * 15 + cell % 4, w = 7 + cell * 3 % 40, y = cell % 5, h = 40 - y - cell % 3;
     const int width = std::min(w, 200 - x);
-    views.push_back(
-        {ImageView{gapSheet, x, y, width, h}, ImageView{wholeGapSheet, x, y, width, h}});
+    const ImageView whole{wholeGapSheet, x, y, width, h};
+    views.push_back({ImageView{gapSheet, x, y, width, h}, whole});
+    // The same cell with its own runs, as a cut of a loaded picture has them.
+    auto runs = std::make_shared<const std::vector<RunRange>>(gapSheet->RunsWithin(x, y, width, h));
+    ASSERT_EQ(runs->size(), size_t(h));
+    views.push_back({ImageView{gapSheet, x, y, width, h, runs}, whole});
   }
 
   Renderer trimmed, whole;
@@ -127,9 +131,9 @@ TEST(RendererSpanTest, RunsSplitAtWideGapsOnly) {
     std::vector<uint32_t> row(64, 0);
     for (int x : c.visible) row[size_t(x)] = 0x40FFFFFFu;
     const auto picture = Picture::FromStraight(64, 1, row, Transparency::kAlpha);
-    ASSERT_EQ(picture->runStart.size(), 2u);
-    const std::vector<RowSpan> runs(picture->runs.begin() + picture->runStart[0],
-                                    picture->runs.begin() + picture->runStart[1]);
+    ASSERT_EQ(picture->rowRuns.size(), 1u);
+    const std::vector<RowSpan> runs(picture->runs.begin() + picture->rowRuns[0].first,
+                                    picture->runs.begin() + picture->rowRuns[0].end);
     ASSERT_EQ(runs.size(), c.runs.size());
     for (size_t i = 0; i < runs.size(); ++i) {
       EXPECT_EQ(runs[i].first, c.runs[i].first);

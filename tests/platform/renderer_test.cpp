@@ -50,7 +50,7 @@ class RendererTest : public ::testing::Test {
     renderer.SetBlend(0, 0);
     renderer.FillBox(0, 0, kScreenWidth, kScreenHeight, colour, 1);
   }
-  int CountNot(uint32_t colour) const {
+  int CountNot(uint32_t colour) {
     int n = 0;
     for (uint32_t p : renderer.Pixels()) n += p != colour;
     return n;

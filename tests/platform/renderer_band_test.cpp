@@ -1,0 +1,140 @@
+// Drawings kept and made band by band against the same drawings made at once, on the heaviest
+// frame the game draws: level 20 with full power, the laser held while the ship sweeps, homing
+// volleys, light-bullet sprays and a bomb all at once, thousands of effects and items. The frame's
+// drawing calls are recorded, then drawn again by renderers of every kind: at once with pictures
+// that have no runs (every row of a picture drawn whole, as drawings were first made), at once with
+// runs, and banded on one, two and three threads. Every pixel must match, and match the frame the
+// game itself presented.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "frame/game_frame.h"
+#include "platform/backend.h"
+#include "platform/image_store.h"
+#include "platform/picture.h"
+#include "platform/platform.h"
+#include "platform/recording.h"
+#include "platform/renderer.h"
+#include "shell/shoot_game.h"
+
+namespace platform {
+namespace {
+
+constexpr int kPadUp = 0x8, kPadDown = 0x1, kPadFire = 0x10, kPadBomb = 0x40;
+
+// Whether a light bullet: the two animations of enemy shots that are.
+bool IsLightBullet(const MoverRecord& shot) { return shot.animIndex == 2 || shot.animIndex == 3; }
+
+struct HeavyFrame {
+  std::vector<RecordedCall> calls;  // the frame's calls, from ClearScreen to PresentFrame
+  std::vector<uint32_t> presented;  // what the game showed
+  std::map<int, ImageView> views;   // the pictures behind the calls' handles
+  size_t items = 0, effects = 0;
+};
+
+// Plays level 20 under a decoding recording session until a frame holds everything at once.
+HeavyFrame RecordHeavyFrame(RecordingSession& session) {
+  HeavyFrame heavy;
+  auto game = std::make_unique<ShootGame>();
+  game->enemyManager.startLevel = 20;
+  game->player.godMode = true;
+  SeedRandom(3);
+  int played = 0;
+  game->afterFrame = [&](GameFrame&) {
+    if (game->scene != static_cast<int32_t>(Scene::kPlay)) {
+      if (frameCounter >= 2) game->ChangeScene(static_cast<int32_t>(Scene::kPlay));
+      session.Clear();
+      return true;
+    }
+    Player& player = game->player;
+    size_t lightBullets = 0;
+    for (const MoverRecord& shot : game->enemyManager.enemyShots)
+      lightBullets += IsLightBullet(shot);
+    const bool bomb = player.bombActive, volley = player.homingShots.size() >= 20;
+    if (bomb && volley && lightBullets >= 20 && game->effectManager.items.size() >= 1000) {
+      heavy.calls = session.calls;
+      for (const RecordedCall& call : heavy.calls) {
+        if (const ImageView* view = SharedImages().Get(call.handle))
+          heavy.views[call.handle] = *view;
+      }
+      heavy.presented.assign(session.Pixels(), session.Pixels() + kScreenWidth * kScreenHeight);
+      heavy.items = game->effectManager.items.size();
+      heavy.effects = game->effectManager.effects.size();
+      return false;
+    }
+    session.Clear();
+    ++played;
+    player.power = 9999;
+    session.pad = kPadFire | ((played / 45) % 2 == 0 ? kPadUp : kPadDown);
+    if (game->enemyManager.level > 20)
+      game->enemyManager.level = game->enemyManager.shownLevel = 20;
+    if (!bomb && !player.hyperActive && volley && lightBullets >= 20) {
+      player.bombs = 3;
+      player.gauge = 0;
+      session.pad |= kPadBomb;
+    }
+    return played < 6000;
+  };
+  game->Run();
+  return heavy;
+}
+
+std::vector<uint32_t> Replay(const HeavyFrame& frame, Renderer& renderer,
+                             const std::function<const ImageView*(int)>& view) {
+  ReplayDrawing(frame.calls, renderer, view);
+  const auto pixels = renderer.Pixels();
+  return {pixels.begin(), pixels.end()};
+}
+
+TEST(RendererBandTest, HeaviestFrameBandedDrawsWhatDrawingAtOnceDraws) {
+  if (!std::filesystem::exists("DATA/items.bmp")) GTEST_SKIP() << "no DATA in the working folder";
+  RecordingSession session(true);
+  const HeavyFrame frame = RecordHeavyFrame(session);
+  ASSERT_FALSE(frame.calls.empty()) << "the game never reached its heaviest scene";
+  EXPECT_GE(frame.items + frame.effects, 1000u);
+
+  // The pictures as they are, and copies without runs or spans.
+  auto asLoaded = [&frame](int handle) -> const ImageView* {
+    const auto found = frame.views.find(handle);
+    return found == frame.views.end() ? nullptr : &found->second;
+  };
+  std::map<const Picture*, std::shared_ptr<Picture>> plain;
+  std::map<int, ImageView> plainViews;
+  for (const auto& [handle, view] : frame.views) {
+    if (view.Empty()) continue;
+    std::shared_ptr<Picture>& copy = plain[view.source.get()];
+    if (!copy) {
+      copy = std::make_shared<Picture>(*view.source);
+      copy->spans.clear();
+      copy->rowRuns.clear();
+      copy->runs.clear();
+    }
+    plainViews[handle] = ImageView{copy, view.x, view.y, view.width, view.height};
+  }
+  auto withoutRuns = [&plainViews](int handle) -> const ImageView* {
+    const auto found = plainViews.find(handle);
+    return found == plainViews.end() ? nullptr : &found->second;
+  };
+
+  Renderer whole;
+  const std::vector<uint32_t> expected = Replay(frame, whole, withoutRuns);
+  ASSERT_EQ(expected, frame.presented) << "the recorded calls do not make the presented frame";
+  Renderer atOnce;
+  EXPECT_EQ(Replay(frame, atOnce, asLoaded), expected) << "at once, with runs";
+  for (int threads : {1, 2, 3}) {
+    Renderer banded(Renderer::Drawing::kBanded, threads);
+    const std::vector<uint32_t> pixels = Replay(frame, banded, asLoaded);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+      ASSERT_EQ(pixels[i], expected[i])
+          << threads << " threads, pixel " << i % kScreenWidth << ", " << i / kScreenWidth;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace platform
