@@ -63,6 +63,7 @@ int GameFrame::Run() {
   if (PlatformInit() == -1) return -1;
   SelectBackBuffer(-2);
   CalibrateSpeedScale();
+  if (recordedSpeedScale) speedScaleTable = *recordedSpeedScale;
 
   quitRequested = false;
   largeFont = MakeFont(nullptr, 100, 9, 3, -1, -1, 0, -1, -1);
@@ -75,9 +76,7 @@ int GameFrame::Run() {
     return 0;
   }
 
-  scene = static_cast<int32_t>(Scene::kLogo);
-  sceneStartMillis = NowMillis();
-  EnterLogo();
+  StartFirstScene();
 
   for (;;) {
     if (PumpMessages() != 0) break;
@@ -90,6 +89,7 @@ int GameFrame::Run() {
       if (afterFrame && !afterFrame(*this)) break;
       continue;
     }
+    BeginSceneFrame();
     ClearScreen();
     RunScene();
     MeasureFrameRate();
@@ -98,11 +98,19 @@ int GameFrame::Run() {
     SetBlend(0, 0);
     frameCounter += 1;
     PresentFrame();
+    EndSceneFrame();
     if (afterFrame && !afterFrame(*this)) break;
   }
   if (paused) SetPaused(false);
+  EndOfRun();
   PlatformEnd();
   return 0;
+}
+
+void GameFrame::StartFirstScene() {
+  scene = static_cast<int32_t>(Scene::kLogo);
+  sceneStartMillis = NowMillis();
+  EnterLogo();
 }
 
 void GameFrame::FollowPauseRequests() {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 // Scene numbers. The numbers themselves are part of the game's rules (and of the runner's output).
 enum class Scene : int32_t {
@@ -59,6 +60,14 @@ class GameFrame {
   virtual void GameClearScene();
   virtual void GameOverScene();
 
+  // Replays. The first scene after start-up (the logo; a replay starts in play instead). Each
+  // frame that runs the scene begins with BeginSceneFrame and ends, after its present, with
+  // EndSceneFrame. EndOfRun comes after the main loop, before the platform ends.
+  virtual void StartFirstScene();
+  virtual void BeginSceneFrame() {}
+  virtual void EndSceneFrame() {}
+  virtual void EndOfRun() {}
+
   int32_t scene = 0;
   bool paused = false;         // play stands still: no update, no frame count, the clock held
   int32_t fpsWindowStart = 0;  // NowMillis at the first frame of the 60-frame window
@@ -71,6 +80,9 @@ class GameFrame {
   std::function<bool(GameFrame&)> afterFrame;
   // True when a load failure ended the start-up.
   bool loadFailed = false;
+  // A replay's speed table: the calibration still paces the first frames, but play (and what the
+  // resources derive from the table) uses this one.
+  std::optional<std::array<float, 1000>> recordedSpeedScale;
 
  protected:
   void CalibrateSpeedScale();

@@ -30,11 +30,13 @@ class Backend {
   virtual void End() = 0;                                 // closes window and sound devices
   virtual int PumpMessages() = 0;                         // non-zero once asked to end
   // Shows the 640 x 480 ARGB frame (debug text already drawn on it) and paces to the display.
+  // Null pixels: the pixel work is skipped; the present paces and counts, and shows nothing new.
   virtual void Present(const uint32_t* pixels) = 0;
 
   // Input and time.
   virtual int ReadPad() = 0;             // pad bits of platform.h
-  virtual int IsKeyDown(int key) = 0;    // key 1 is Escape
+  virtual int IsKeyDown(int key) = 0;    // kKeyEscape or kKeyTab of platform.h
+  // Stands still from one present to the next, so every call in a frame sees the same time.
   virtual uint32_t NowMillis() = 0;
   // kPauseToggle / kPauseFocusLost bits of platform.h since the last call.
   virtual int TakePauseRequests() { return 0; }

@@ -37,7 +37,7 @@ class HeadlessBackend final : public Backend {
   }
   int PumpMessages() override { return 0; }
   void Present(const uint32_t* pixels) override {
-    presented_.assign(pixels, pixels + size_t(kScreenWidth) * kScreenHeight);
+    if (pixels != nullptr) presented_.assign(pixels, pixels + size_t(kScreenWidth) * kScreenHeight);
     ++frames_;
   }
 

@@ -76,6 +76,13 @@ struct SharedState {
   bool clockHeld = false;
   uint32_t clockHeldAt = 0;     // the game's time when the hold began
   uint32_t clockHeldTotal = 0;  // backend time spent held, all holds together
+  bool skipPixelWork = false;  // SkipPixelWork: drawing and presenting move no pixels
+  int framesPerPresent = 1;    // SetFramesPerPresent
+  uint32_t presentCalls = 0;   // PresentFrame calls, for framesPerPresent
+  int lastPad = 0;             // what ReadPad last returned
+  bool injecting = false;      // InjectInput in force
+  int injectedPad = 0;
+  uint32_t injectedMillis = 0;
 };
 
 SharedState& Shared() {
@@ -91,6 +98,8 @@ RandomSource& Chance() {
 Backend* activeBackend = nullptr;
 
 bool Decoding() { return ActiveBackend().DecodesFiles(); }
+// Pixels are drawn: files were decoded and the pixel work is not skipped.
+bool Drawing() { return !Shared().skipPixelWork && Decoding(); }
 
 int Clamp255(int value) { return std::clamp(value, 0, 255); }
 
@@ -179,6 +188,7 @@ ImageStore& SharedImages() { return Shared().images; }
 
 using platform::ActiveBackend;
 using platform::Decoding;
+using platform::Drawing;
 using platform::Shared;
 
 // ---- Window and frame ---------------------------------------------------------------------------
@@ -214,14 +224,16 @@ int PumpMessages() { return ActiveBackend().PumpMessages(); }
 
 void ClearScreen() {
   ActiveBackend().Observe("ClearScreen", -1, {});
-  if (Decoding()) Shared().renderer.Clear();
+  if (Drawing()) Shared().renderer.Clear();
 }
 
 void PresentFrame() {
   auto& backend = ActiveBackend();
   backend.Observe("PresentFrame", -1, {});
-  if (backend.DecodesFiles()) platform::DrawDebugText();
-  backend.Present(platform::FramePixels());
+  auto& s = Shared();
+  if (++s.presentCalls % uint32_t(s.framesPerPresent) != 0) return;
+  if (Drawing()) platform::DrawDebugText();
+  backend.Present(s.skipPixelWork ? nullptr : platform::FramePixels());
 }
 
 void KeepFrame() {
@@ -275,7 +287,7 @@ int CutSubImage(int x, int y, int width, int height, int source) {
 
 void DrawImage(int x, int y, int handle, int transparent) {
   ActiveBackend().Observe("DrawImage", handle, {double(x), double(y), double(transparent)});
-  if (!Decoding()) return;
+  if (!Drawing()) return;
   if (const auto* view = Shared().images.Get(handle)) {
     Shared().renderer.DrawImage(x, y, *view, transparent);
   }
@@ -286,7 +298,7 @@ void DrawImageRotated(int cx, int cy, double scale, double angle, int handle, in
   ActiveBackend().Observe("DrawImageRotated", handle,
                           {double(cx), double(cy), scale, angle, double(transparent),
                            double(mirror)});
-  if (!Decoding()) return;
+  if (!Drawing()) return;
   if (const auto* view = Shared().images.Get(handle)) {
     Shared().renderer.DrawImageRotated(cx, cy, scale, angle, *view, transparent, mirror);
   }
@@ -295,7 +307,7 @@ void DrawImageRotated(int cx, int cy, double scale, double angle, int handle, in
 void DrawImageStretched(int x1, int y1, int x2, int y2, int handle, int transparent) {
   ActiveBackend().Observe("DrawImageStretched", handle,
                           {double(x1), double(y1), double(x2), double(y2), double(transparent)});
-  if (!Decoding()) return;
+  if (!Drawing()) return;
   if (const auto* view = Shared().images.Get(handle)) {
     Shared().renderer.DrawImageStretched(x1, y1, x2, y2, *view, transparent);
   }
@@ -305,7 +317,7 @@ void DrawImageQuad(float x1, float y1, float x2, float y2, float x3, float y3, f
                    int handle, int transparent) {
   ActiveBackend().Observe("DrawImageQuad", handle,
                           {x1, y1, x2, y2, x3, y3, x4, y4, double(transparent)});
-  if (!Decoding()) return;
+  if (!Drawing()) return;
   if (const auto* view = Shared().images.Get(handle)) {
     Shared().renderer.DrawImageQuad(x1, y1, x2, y2, x3, y3, x4, y4, *view, transparent);
   }
@@ -314,7 +326,7 @@ void DrawImageQuad(float x1, float y1, float x2, float y2, float x3, float y3, f
 void FillBox(int x1, int y1, int x2, int y2, uint32_t colour, int filled) {
   ActiveBackend().Observe("FillBox", -1, {double(x1), double(y1), double(x2), double(y2),
                                           double(colour), double(filled)});
-  if (Decoding()) Shared().renderer.FillBox(x1, y1, x2, y2, colour, filled);
+  if (Drawing()) Shared().renderer.FillBox(x1, y1, x2, y2, colour, filled);
 }
 
 uint32_t MakeColor(int r, int g, int b) {
@@ -353,7 +365,7 @@ void DrawTextWithFont(int x, int y, const char* text, uint32_t colour, int font,
                           {double(x), double(y), double(colour), double(edgeColour),
                            double(vertical)},
                           text != nullptr ? text : "");
-  if (text == nullptr || !Decoding() || !Shared().fontsStarted) return;
+  if (text == nullptr || !Drawing() || !Shared().fontsStarted) return;
   Shared().fonts.Draw(Shared().renderer, x, y, text, colour, font, edgeColour);
 }
 
@@ -414,10 +426,15 @@ void PauseSounds(int paused) {
 
 // ---- Input, time and chance ---------------------------------------------------------------------
 
-int ReadPad(int /*which*/) { return ActiveBackend().ReadPad() & 0xFFFF; }
+int ReadPad(int /*which*/) {
+  auto& s = Shared();
+  s.lastPad = s.injecting ? s.injectedPad : ActiveBackend().ReadPad() & 0xFFFF;
+  return s.lastPad;
+}
 int IsKeyDown(int key) { return ActiveBackend().IsKeyDown(key); }
 uint32_t NowMillis() {
   const auto& s = Shared();
+  if (s.injecting) return s.injectedMillis;
   return s.clockHeld ? s.clockHeldAt : ActiveBackend().NowMillis() - s.clockHeldTotal;
 }
 void HoldClock(bool held) {
@@ -433,6 +450,30 @@ void HoldClock(bool held) {
 int TakePauseRequests() { return ActiveBackend().TakePauseRequests(); }
 int RandomUpTo(int n) { return platform::Chance().UpTo(n); }
 void SeedRandom(uint32_t seed) { platform::Chance().Seed(seed); }
+
+// ---- Replays and verification ------------------------------------------------------------------
+
+std::array<uint64_t, 4> RandomState() { return platform::Chance().State(); }
+void RestoreRandomState(const std::array<uint64_t, 4>& state) { platform::Chance().Restore(state); }
+int LastPadRead() { return Shared().lastPad; }
+
+void InjectInput(int pad, uint32_t millis) {
+  auto& s = Shared();
+  s.injecting = true;
+  s.injectedPad = pad & 0xFFFF;
+  s.injectedMillis = millis;
+}
+
+void StopInjectingInput() { Shared().injecting = false; }
+
+void SkipPixelWork(bool skip) { Shared().skipPixelWork = skip; }
+
+void SetFramesPerPresent(int n) {
+  auto& s = Shared();
+  if (std::max(1, n) == s.framesPerPresent) return;
+  s.framesPerPresent = std::max(1, n);
+  s.presentCalls = 0;
+}
 
 // ---- Failure report -----------------------------------------------------------------------------
 

@@ -1,9 +1,10 @@
 // The platform layer: every window, drawing, font, sound, input, clock and chance service the game
 // uses. Game code reaches the outside world only through these operations (and the C file functions
-// for save.dat). Each call forwards to one active backend: the SDL window, the headless runner, or a
-// test's recording backend. Handles are plain integers; -1 means a load failed.
+// for save.dat). Each call forwards to one active backend: the SDL window, the headless runner, or
+// a test's recording backend. Handles are plain integers; -1 means a load failed.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 // ---- Window and frame ---------------------------------------------------------------------------
@@ -59,7 +60,8 @@ void DrawImageStretched(int x1, int y1, int x2, int y2, int handle, int transpar
 // bottom-left of the picture.
 void DrawImageQuad(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
                    int handle, int transparent);
-// A rectangle from (x1, y1) to (x2, y2), x2 and y2 excluded, filled when filled is 1, else outlined.
+// A rectangle from (x1, y1) to (x2, y2), x2 and y2 excluded, filled when filled is 1, else
+// outlined.
 void FillBox(int x1, int y1, int x2, int y2, uint32_t colour, int filled);
 // A colour from three components 0-255.
 uint32_t MakeColor(int r, int g, int b);
@@ -105,10 +107,11 @@ constexpr int kPadButton1 = 0x10;  // Z
 constexpr int kPadButton2 = 0x20;  // X
 constexpr int kPadButton3 = 0x40;  // C
 constexpr int kKeyEscape = 1;
+constexpr int kKeyTab = 15;  // fast-forward while a replay is watched
 
 // ReadPad(0x1001): the pad state above in the low 16 bits.
 int ReadPad(int which);
-// Non-zero while the key is held; key 1 is Escape.
+// Non-zero while the key is held: kKeyEscape or kKeyTab.
 int IsKeyDown(int key);
 // A millisecond clock; differences are taken modulo 2^32. It stands still while held (below).
 uint32_t NowMillis();
@@ -126,7 +129,27 @@ int RandomUpTo(int n);
 // Seeds RandomUpTo (the game seeds from the clock, the runner from --seed).
 void SeedRandom(uint32_t seed);
 
+// ---- Replays and verification ------------------------------------------------------------------
+
+// The generator's whole state: a game started again from a saved state draws the same numbers.
+std::array<uint64_t, 4> RandomState();
+void RestoreRandomState(const std::array<uint64_t, 4>& state);
+// The pad state ReadPad last returned to the game (0 before the first read): what a replay keeps.
+int LastPadRead();
+// From now on ReadPad returns pad and NowMillis returns millis, whatever the devices say, until
+// the next call or StopInjectingInput: a replay plays its recorded frames through these.
+void InjectInput(int pad, uint32_t millis);
+void StopInjectingInput();
+// With skip on, drawing calls are dropped before they reach the renderer and a present shows
+// nothing new (it still paces and counts): for runs where only the game's state and sounds count,
+// such as verifying a replay or fuzzing. Loads, handles and sounds behave as always.
+void SkipPixelWork(bool skip);
+// Only every n-th PresentFrame reaches the display (the others neither show nor wait), so the
+// game runs n times as fast as its display: a replay's fast-forward. 1 shows every frame.
+void SetFramesPerPresent(int n);
+
 // ---- Failure report -----------------------------------------------------------------------------
 
-// A modal message box with a warning icon and one OK button; standard error where no display exists.
+// A modal message box with a warning icon and one OK button; standard error where no display
+// exists.
 void ShowErrorMessage(const char* caption, const char* text);

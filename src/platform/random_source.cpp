@@ -19,6 +19,14 @@ void RandomSource::Seed(uint32_t seed) {
   for (auto& word : state_) word = SplitMix(x);
 }
 
+void RandomSource::Restore(const std::array<uint64_t, 4>& state) {
+  if (state == std::array<uint64_t, 4>{}) {
+    Seed(0);
+    return;
+  }
+  state_ = state;
+}
+
 uint64_t RandomSource::Next() {
   const uint64_t result = RotateLeft(state_[1] * 5, 7) * 9;
   const uint64_t t = state_[1] << 17;

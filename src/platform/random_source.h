@@ -17,6 +17,10 @@ class RandomSource {
   uint64_t Next();
   // Uniform over 0..n inclusive; 0 for n <= 0.
   int UpTo(int n);
+  // The whole state, and a state to go on from (an all-zero state, which the generator could
+  // never leave, is taken as seed 0's).
+  std::array<uint64_t, 4> State() const { return state_; }
+  void Restore(const std::array<uint64_t, 4>& state);
 
  private:
   std::array<uint64_t, 4> state_{};  // never all zero

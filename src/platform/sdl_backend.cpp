@@ -91,6 +91,7 @@ class SdlBackend final : public Backend {
       SDL_PumpEvents();
       Present(black.data());
     }
+    frameMillis_ = SDL_GetTicks();
     return 0;
   }
 
@@ -147,7 +148,9 @@ class SdlBackend final : public Backend {
 
   void Present(const uint32_t* pixels) override {
     if (renderer_ == nullptr) return;
-    SDL_UpdateTexture(texture_, nullptr, pixels, kScreenWidth * int(sizeof(uint32_t)));
+    if (pixels != nullptr) {
+      SDL_UpdateTexture(texture_, nullptr, pixels, kScreenWidth * int(sizeof(uint32_t)));
+    }
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
@@ -166,11 +169,17 @@ class SdlBackend final : public Backend {
       ownPacing_ = pacer_.Pacing();
       SDL_RenderSetVSync(renderer_, ownPacing_ ? 0 : 1);
     }
+    frameMillis_ = SDL_GetTicks();
   }
 
   int ReadPad() override { return input_.Pad(); }
-  int IsKeyDown(int key) override { return key == kKeyEscape && input_.EscapeDown() ? 1 : 0; }
-  uint32_t NowMillis() override { return SDL_GetTicks(); }
+  int IsKeyDown(int key) override {
+    if (key == kKeyEscape) return input_.EscapeDown() ? 1 : 0;
+    if (key == kKeyTab) return SDL_GetKeyboardState(nullptr)[SDL_SCANCODE_TAB] != 0 ? 1 : 0;
+    return 0;
+  }
+  // The time of the last present: the game sees one time per frame, as a replay records it.
+  uint32_t NowMillis() override { return frameMillis_; }
   int TakePauseRequests() override {
     const int requests = input_.TakePauseToggle() | (focusLost_ ? kPauseFocusLost : 0);
     focusLost_ = false;
@@ -319,6 +328,7 @@ class SdlBackend final : public Backend {
   WindowSize playerSize_;           // the size the player last gave the window; 0 x 0: none
   bool focusLost_ = false;          // the window lost the focus since TakePauseRequests
   bool pauseOnFocusLoss_ = true;    // the player's setting
+  uint32_t frameMillis_ = 0;        // SDL's tick count right after the last present
   int refreshHz_ = 0;               // of the window's display; 0 when unknown
   FramePacer pacer_;
   bool ownPacing_ = false;          // the pacer, not the display, paces presents (vsync off)
