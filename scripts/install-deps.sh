@@ -5,7 +5,7 @@ set -euo pipefail
 mode=${1:-test}
 pkgs=(build-essential cmake pkg-config
       libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-dejavu-core
-      libjpeg62-turbo-dev libfreetype-dev libmp3lame-dev libpng-dev)
+      libjpeg62-turbo-dev libfreetype-dev libmp3lame-dev libpng-dev zlib1g-dev)
 if [ "$mode" = test ]; then
   pkgs+=(libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev xvfb xdotool x11-utils imagemagick clang libclang-rt-14-dev)
   pkgs+=(openbox)  # a window manager for the full-screen test

@@ -11,6 +11,7 @@
 #include "enemies/enemy_manager.h"
 #include "frame/game_frame.h"
 #include "player/player.h"
+#include "shell/replay_session.h"
 
 class ShootGame : public GameFrame {
  public:
@@ -31,6 +32,12 @@ class ShootGame : public GameFrame {
   void ConfigScene() override;
   void GameClearScene() override;
   void GameOverScene() override;
+  void StartFirstScene() override;
+  void BeginSceneFrame() override;
+  void EndSceneFrame() override;
+  void EndOfRun() override;
+  // Plays the replay instead of the logo and title; watching: in the window, for a person.
+  void PlayReplay(Replay replay, bool watching);
 
   // Draws the shown background's fade to bgTarget (mode 5 menus, 6 play) and the play flashes.
   void BackgroundCrossfade(int16_t mode);
@@ -97,4 +104,6 @@ class ShootGame : public GameFrame {
   uint32_t score = 0;
   uint32_t highScore = 0;
   int32_t gradeCode = 124;
+  // Every game recorded; a replay to play instead of the logo and title.
+  ReplaySession replays;
 };

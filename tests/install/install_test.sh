@@ -98,22 +98,6 @@ quit_game() {
   [ "$status" -eq 0 ] || fail "the game ended with status $status: $(cat "$work/game.out")"
 }
 
-# Takes screenshots into $1 until the screen shows the picture (args 2-8 as for shows_picture), for
-# at most $9 seconds.
-wait_for_picture() {
-  local shot=$1 seconds=$9 _
-  shift
-  for _ in $(seq $((seconds * 4))); do
-    kill -0 "$game_pid" 2>/dev/null || fail "the game ended: $(cat "$work/game.out")"
-    snap "$shot"
-    shows_picture "$shot" "${@:1:7}" && return 0
-    sleep 0.25
-  done
-  return 1
-}
-
-title_shows() { wait_for_picture "$1" GAMETITLE 0 0 640 240 0 50 "$2"; }
-
 start_display
 
 if [ "$mode" = window ]; then

@@ -104,3 +104,20 @@ read_score() {
   "$probe" digits "$1" "$(picture items)" 86:3:17 103:3:17 120:3:17 137:3:17 154:3:17 171:3:17 \
     188:3:17 || echo "???????"
 }
+
+# Takes screenshots into $1 until the screen shows the picture (args 2-8 as for shows_picture), for
+# at most $9 seconds, while the game ($game_pid) runs.
+wait_for_picture() {
+  local shot=$1 seconds=$9 _
+  shift
+  for _ in $(seq $((seconds * 4))); do
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended: $(cat "$work/game.out")"
+    snap "$shot"
+    shows_picture "$shot" "${@:1:7}" && return 0
+    sleep 0.25
+  done
+  return 1
+}
+
+# The title screen, into $1, for at most $2 seconds.
+title_shows() { wait_for_picture "$1" GAMETITLE 0 0 640 240 0 50 "$2"; }

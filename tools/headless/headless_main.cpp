@@ -1,6 +1,7 @@
 // The headless runner: the real game on the headless backend, driven by a pad script and/or a
-// monkey, printing state lines, writing screenshots and a sound log. Exit status 0 when the program
-// ended or the frames ran out, 1 after a load failure, 2 for bad options or an unreadable script.
+// monkey or by a replay, printing state lines, writing screenshots and a sound log. Exit status 0
+// when the program ended or the frames ran out, 1 after a load failure, 2 for bad options, an
+// unreadable script or a damaged replay, 3 when a replay no longer matches the game.
 // `--version` prints the version and ends with 0.
 #include <cstdio>
 #include <fstream>
@@ -15,12 +16,14 @@
 #include "game_state.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "records/replay_file.h"
 #include "runner_options.h"
 #include "shell/shoot_game.h"
 
 namespace {
 constexpr int kBadUsage = 2;
 constexpr int kLoadFailed = 1;
+constexpr int kReplayMismatch = 3;
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -50,9 +53,25 @@ int main(int argc, char** argv) {
     script = std::move(*parsed);
   }
 
+  std::optional<Replay> replay;
+  if (options->replayPath) {
+    replay = ReadReplayFile(*options->replayPath, error);
+    if (!replay) {
+      std::fprintf(stderr, "zandrelle-headless: %s\n", error.c_str());
+      return kBadUsage;
+    }
+  }
+
   auto game = std::make_unique<ShootGame>();
   game->player.godMode = options->god;
   if (options->level) game->enemyManager.startLevel = static_cast<int16_t>(*options->level);
+  if (options->recordPath) game->replays.firstGamePath = *options->recordPath;
+  if (replay) {
+    game->PlayReplay(std::move(*replay), false);
+    // Verification needs the game's state and sounds only; pictures only when a shot asks.
+    if (options->shots.empty()) SkipPixelWork(true);
+    script = PadScript{};  // the replay's pads, and no pause, decide
+  }
 
   std::unique_ptr<Monkey> monkey;
   if (options->monkeySeed) monkey = std::make_unique<Monkey>(*options->monkeySeed);
@@ -98,9 +117,14 @@ int main(int argc, char** argv) {
 
   const int result = game->Run();
   if (game->loadFailed || result == -1) return kLoadFailed;
+  if (options->recordPath && !game->replays.firstGameWritten) {
+    std::fprintf(stderr, "zandrelle-headless: no game was played to record into %s\n",
+                 options->recordPath->c_str());
+  }
   if (options->stateEvery != 0 && !printedLast && loopFrames > 0) {
     std::cout << StateJson(*game, loopFrames, script.UsesPause()) << '\n';
   }
   std::cout.flush();
+  if (game->replays.playing && !game->replays.verdict.matched) return kReplayMismatch;
   return 0;
 }

@@ -169,6 +169,12 @@ std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& 
         return std::nullopt;
       }
       options.level = level;
+    } else if (name == "--record") {
+      if (!value(text)) return std::nullopt;
+      options.recordPath = text;
+    } else if (name == "--replay") {
+      if (!value(text)) return std::nullopt;
+      options.replayPath = text;
     } else {
       error = "unknown option '" + name + "'";
       return std::nullopt;

@@ -51,6 +51,8 @@ struct RunnerOptions {
   std::optional<uint32_t> monkeySeed;
   bool god = false;
   std::optional<int> level;
+  std::optional<std::string> recordPath;  // the replay of the run's first game
+  std::optional<std::string> replayPath;  // a replay to play instead of the script and monkey
 };
 
 // Parses the command line; an error message on a bad option.

@@ -1,0 +1,95 @@
+// A replay: everything that decides one game from its first frame of play to the end of its
+// game-over screen (the generator's state, the frame count, the speed table, the buttons, the
+// starting level, each frame's pad state and clock step) with a sync code every 60 frames, kept as
+// a versioned little-endian file with a CRC-32. Pad states and clock steps are kept as runs.
+// This file only encodes and decodes; recording and playing live with the game (shell/).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+constexpr uint16_t kReplayFormatVersion = 1;
+constexpr uint32_t kSyncInterval = 60;  // frames between two sync codes
+constexpr size_t kGameVersionBytes = 16;
+
+// How the recorded game ended.
+enum class ReplayEnding : uint8_t {
+  kCutShort = 0,        // Escape, a closed window, or the runner's last frame
+  kGameOver = 1,        // game over, back to the title
+  kEnteredRanking = 2,  // game over, then name entry: kept in replays/ however old
+  kGameClear = 3,
+};
+
+// A run of frames with one value (a pad state or a clock step).
+struct ReplayRun {
+  uint32_t frames = 0;  // at least 1
+  uint32_t value = 0;
+};
+
+// Appends one value per frame as runs, and hands them out again frame by frame.
+class RunList {
+ public:
+  void Append(uint32_t value);
+  uint64_t Frames() const { return frames_; }
+  const std::vector<ReplayRun>& Runs() const { return runs_; }
+  std::vector<ReplayRun>& Runs() { return runs_; }
+  void Recount();
+
+ private:
+  std::vector<ReplayRun> runs_;
+  uint64_t frames_ = 0;
+};
+
+// Walks a RunList frame by frame.
+class RunCursor {
+ public:
+  explicit RunCursor(const RunList& list) : runs_(&list.Runs()) {}
+  // The value of the next frame; 0 past the end.
+  uint32_t Next();
+
+ private:
+  const std::vector<ReplayRun>* runs_;
+  size_t run_ = 0;
+  uint32_t used_ = 0;  // frames of runs_[run_] already handed out
+};
+
+struct Replay {
+  ReplayEnding ending = ReplayEnding::kCutShort;
+  bool godMode = false;     // the runner's --god
+  std::string gameVersion;  // of the game that recorded it (at most 16 bytes kept)
+  uint64_t recordedAt = 0;  // seconds since 1970 (UTC) when the game ended
+  uint32_t finalScore = 0;
+  uint32_t frameCount = 0;  // frames recorded
+  // The state at the start of the first frame of play.
+  uint32_t frameCounter = 0;
+  uint32_t sceneStartMillis = 0;
+  int32_t fpsWindowStart = 0;
+  float measuredFps = 0;
+  std::array<uint64_t, 4> randomState{};
+  std::array<int16_t, 3> actionButtons{};
+  int16_t startLevel = 1;
+  int16_t bgShown = 0, bgTarget = 0, bgFadeAlpha = 0;  // the background fade left by the title
+  uint32_t rankingTopScore = 0;                        // the high score shown in play
+  uint32_t rankingLowestScore = 0;                     // a score above it enters the ranking
+  std::array<float, 1000> speedScaleTable{};
+  // Per frame.
+  uint32_t firstFrameMillis = 0;  // the clock in the first frame
+  RunList pads;                   // pad state of each frame
+  RunList clockSteps;  // clock of each frame less the clock of the frame before (0 first)
+  std::vector<uint32_t> syncCodes;  // after frames 60, 120, ...: frameCount / 60 of them
+};
+
+// The file's bytes.
+std::vector<uint8_t> EncodeReplay(const Replay& replay);
+// A replay from a file's bytes, or nothing with a one-line reason in error (damaged, truncated,
+// an unknown format version). Memory used stays within a small multiple of the input's size.
+std::optional<Replay> DecodeReplay(std::span<const uint8_t> bytes, std::string& error);
+// Reads and decodes a replay file; the reason names the file.
+std::optional<Replay> ReadReplayFile(const std::string& path, std::string& error);
+// The ending stored at its fixed place in a replay file's first bytes, without reading the rest;
+// nothing when the file is not a replay of this format.
+std::optional<ReplayEnding> PeekReplayEnding(const std::string& path);

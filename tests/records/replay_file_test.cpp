@@ -1,0 +1,276 @@
+// Replay files: the round trip keeps every field and every frame; damaged files (truncated, bit
+// flips, another format version, an impossible frame count, runs that claim more frames than the
+// file holds, a state the game cannot be in) each give one line and no replay; the replays/ folder
+// keeps the newest 100 and every game that entered the ranking.
+#include "records/replay_file.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "records/replay_folder.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A replay of 250 frames with pads in runs, a clock that wavers between 16 and 17 ms, and four
+// sync codes, as a real one would hold.
+Replay SampleReplay() {
+  Replay r;
+  r.ending = ReplayEnding::kEnteredRanking;
+  r.godMode = true;
+  r.gameVersion = "1.2.3";
+  r.recordedAt = 1765800000;
+  r.finalScore = 123456;
+  r.frameCount = 250;
+  r.frameCounter = 287;
+  r.sceneStartMillis = 4783;
+  r.fpsWindowStart = 4766;
+  r.measuredFps = 61.038f;
+  r.randomState = {1, 0xFFFFFFFFFFFFFFFFull, 0x0123456789ABCDEFull, 42};
+  r.actionButtons = {32, 16, 64};
+  r.startLevel = 21;
+  r.bgShown = 10;
+  r.bgTarget = 0;
+  r.bgFadeAlpha = 15;
+  r.rankingTopScore = 900000;
+  r.rankingLowestScore = 7;
+  for (size_t i = 0; i < r.speedScaleTable.size(); ++i) r.speedScaleTable[i] = float(i) * 0.06f;
+  r.firstFrameMillis = 4800;
+  for (uint32_t f = 0; f < r.frameCount; ++f) {
+    r.pads.Append(f < 100 ? 0x10 : (f / 7) & 0x7F);
+    r.clockSteps.Append(f == 0 ? 0 : 16 + f % 3 / 2);
+  }
+  r.syncCodes = {0xDEADBEEF, 1, 2, 0x80000000};
+  return r;
+}
+
+std::vector<uint32_t> Frames(const RunList& list) {
+  std::vector<uint32_t> values;
+  RunCursor cursor(list);
+  for (uint64_t f = 0; f < list.Frames(); ++f) values.push_back(cursor.Next());
+  return values;
+}
+
+void PutU32(std::vector<uint8_t>& bytes, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) bytes[at + size_t(i)] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// The CRC made right again after a change, so the reader's later checks are reached.
+void Reseal(std::vector<uint8_t>& bytes) {
+  const uLong crc = crc32(0L, bytes.data(), static_cast<uInt>(bytes.size() - 4));
+  PutU32(bytes, bytes.size() - 4, static_cast<uint32_t>(crc));
+}
+
+constexpr size_t kFrameCountOffset = 36;
+constexpr size_t kPadRunCountOffset = 4116;
+
+}  // namespace
+
+TEST(ReplayFile, RoundTripKeepsEveryFieldAndFrame) {
+  const Replay r = SampleReplay();
+  const auto bytes = EncodeReplay(r);
+  std::string error;
+  const auto back = DecodeReplay(bytes, error);
+  ASSERT_TRUE(back) << error;
+  EXPECT_EQ(back->ending, r.ending);
+  EXPECT_EQ(back->godMode, r.godMode);
+  EXPECT_EQ(back->gameVersion, r.gameVersion);
+  EXPECT_EQ(back->recordedAt, r.recordedAt);
+  EXPECT_EQ(back->finalScore, r.finalScore);
+  EXPECT_EQ(back->frameCount, r.frameCount);
+  EXPECT_EQ(back->frameCounter, r.frameCounter);
+  EXPECT_EQ(back->sceneStartMillis, r.sceneStartMillis);
+  EXPECT_EQ(back->fpsWindowStart, r.fpsWindowStart);
+  EXPECT_EQ(back->measuredFps, r.measuredFps);
+  EXPECT_EQ(back->randomState, r.randomState);
+  EXPECT_EQ(back->actionButtons, r.actionButtons);
+  EXPECT_EQ(back->startLevel, r.startLevel);
+  EXPECT_EQ(back->bgShown, r.bgShown);
+  EXPECT_EQ(back->bgTarget, r.bgTarget);
+  EXPECT_EQ(back->bgFadeAlpha, r.bgFadeAlpha);
+  EXPECT_EQ(back->rankingTopScore, r.rankingTopScore);
+  EXPECT_EQ(back->rankingLowestScore, r.rankingLowestScore);
+  EXPECT_EQ(back->speedScaleTable, r.speedScaleTable);
+  EXPECT_EQ(back->firstFrameMillis, r.firstFrameMillis);
+  EXPECT_EQ(Frames(back->pads), Frames(r.pads));
+  EXPECT_EQ(Frames(back->clockSteps), Frames(r.clockSteps));
+  EXPECT_EQ(back->syncCodes, r.syncCodes);
+  EXPECT_EQ(EncodeReplay(*back), bytes);
+}
+
+TEST(ReplayFile, HalfAnHourOfPlayStaysWellUnderAMegabyte) {
+  // 108,000 frames at 60 Hz; the pad changes every 4 frames on average and the clock jitters
+  // every frame: the worst a real game gives.
+  Replay r = SampleReplay();
+  r.pads = {};
+  r.clockSteps = {};
+  r.frameCount = 108000;
+  uint32_t seed = 1;
+  for (uint32_t f = 0; f < r.frameCount; ++f) {
+    seed = seed * 1103515245 + 12345;
+    r.pads.Append(f / 4 % 2 == 0 ? (seed >> 16) & 0x7F : 0x10);
+    r.clockSteps.Append(15 + (seed >> 20) % 4);
+  }
+  r.syncCodes.assign(r.frameCount / kSyncInterval, 7);
+  const auto bytes = EncodeReplay(r);
+  EXPECT_LT(bytes.size(), 400u * 1024);
+  std::string error;
+  EXPECT_TRUE(DecodeReplay(bytes, error)) << error;
+}
+
+TEST(ReplayFile, DamagedFilesGiveOneLineAndNoReplay) {
+  const auto good = EncodeReplay(SampleReplay());
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&)> damage;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {"empty", [](auto& b) { b.clear(); }, "not a replay"},
+      {"another file", [](auto& b) { b[0] = 'P'; }, "not a replay"},
+      {"format version 2", [](auto& b) { b[4] = 2; }, "unknown replay format version 2"},
+      {"header only", [](auto& b) { b.resize(100); }, "truncated"},
+      {"last byte cut", [](auto& b) { b.pop_back(); }, "CRC-32"},
+      {"half cut", [](auto& b) { b.resize(b.size() - 40); }, "CRC-32"},
+      {"a bit flipped in the pads", [](auto& b) { b[kPadRunCountOffset + 6] ^= 0x04; }, "CRC-32"},
+      {"a bit flipped in the state", [](auto& b) { b[70] ^= 0x80; }, "CRC-32"},
+      {"frame count 2^32-1",
+       [](auto& b) {
+         PutU32(b, kFrameCountOffset, 0xFFFFFFFFu);
+         Reseal(b);
+       },
+       "claims 4294967295 frames"},
+      {"a pad run claiming more frames than there are",
+       [](auto& b) {
+         // The first run's length, a one-byte LEB128 number, becomes 127.
+         b[kPadRunCountOffset + 4] = 0x7F;
+         Reseal(b);
+       },
+       "claim more frames"},
+      {"a pad run of 2^32-1 frames",
+       [](auto& b) {
+         std::vector<uint8_t> tail(b.begin() + kPadRunCountOffset + 5, b.end());
+         b.resize(kPadRunCountOffset + 4);
+         for (uint8_t v : {0xFF, 0xFF, 0xFF, 0xFF, 0x0F}) b.push_back(v);
+         b.insert(b.end(), tail.begin(), tail.end());
+         Reseal(b);
+       },
+       "claim more frames"},
+      {"a run count past the end",
+       [](auto& b) {
+         PutU32(b, kPadRunCountOffset, 0x7FFFFFFF);
+         Reseal(b);
+       },
+       "past the end"},
+      {"no pad runs",
+       [](auto& b) {
+         PutU32(b, kPadRunCountOffset, 0);
+         Reseal(b);
+       },
+       "cover 0 of its 250 frames"},
+      {"a button that is no pad button",
+       [](auto& b) {
+         b[88] = 3;
+         Reseal(b);
+       },
+       "starting state"},
+      {"a background picture past the table",
+       [](auto& b) {
+         b[96] = 14;
+         Reseal(b);
+       },
+       "starting state"},
+      {"a speed table entry that is not a number",
+       [](auto& b) {
+         PutU32(b, 112 + 4 * 500, 0x7FC00000u);
+         Reseal(b);
+       },
+       "starting state"},
+      {"sync codes missing",
+       [](auto& b) {
+         b.erase(b.end() - 8, b.end() - 4);
+         Reseal(b);
+       },
+       "sync codes"},
+  };
+  for (const Case& c : cases) {
+    auto bytes = good;
+    c.damage(bytes);
+    std::string error;
+    const auto replay = DecodeReplay(bytes, error);
+    EXPECT_FALSE(replay) << c.what;
+    EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << c.what;
+  }
+}
+
+TEST(ReplayFile, EveryTruncationAndEveryBitFlipIsRefused) {
+  const auto good = EncodeReplay(SampleReplay());
+  std::string error;
+  for (size_t size = 0; size < good.size(); ++size) {
+    EXPECT_FALSE(DecodeReplay(std::span(good).first(size), error)) << size;
+  }
+  for (size_t at = 0; at < good.size(); ++at) {
+    for (int bit = 0; bit < 8; bit += 3) {
+      auto bytes = good;
+      bytes[at] ^= static_cast<uint8_t>(1 << bit);
+      EXPECT_FALSE(DecodeReplay(bytes, error)) << at << " bit " << bit;
+    }
+  }
+}
+
+TEST(ReplayFile, MissingFileNamesItself) {
+  TempDir dir("replay-missing");
+  std::string error;
+  EXPECT_FALSE(ReadReplayFile("nowhere.zrp", error));
+  EXPECT_NE(error.find("nowhere.zrp"), std::string::npos) << error;
+}
+
+TEST(ReplayFolder, KeepsTheNewestHundredAndEveryRankedGame) {
+  TempDir dir("replay-folder");
+  // 110 games a second apart, the oldest first; games 3 and 7 entered the ranking.
+  Replay r = SampleReplay();
+  std::string error;
+  const auto start = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  std::vector<std::string> paths;
+  for (int game = 0; game < 110; ++game) {
+    r.ending = game == 3 || game == 7 ? ReplayEnding::kEnteredRanking : ReplayEnding::kGameOver;
+    r.recordedAt = 1765800000 + uint64_t(game);
+    r.finalScore = uint32_t(game);
+    const std::string path = StoreReplay(kReplayFolder, r, error);
+    ASSERT_FALSE(path.empty()) << error;
+    fs::last_write_time(path, start + std::chrono::seconds(game));
+    paths.push_back(path);
+  }
+  PruneReplayFolder(kReplayFolder);
+  for (int game = 0; game < 110; ++game) {
+    const bool kept = game >= 10 || game == 3 || game == 7;
+    EXPECT_EQ(fs::exists(paths[size_t(game)]), kept) << game;
+  }
+  EXPECT_EQ(fs::path(paths[42]).filename().string().substr(15), "-42.zrp");
+  // No temporary file is left behind.
+  for (const auto& entry : fs::directory_iterator(kReplayFolder)) {
+    EXPECT_EQ(entry.path().extension(), ".zrp") << entry.path();
+  }
+}
+
+TEST(ReplayFolder, GamesEndingInTheSameSecondWithTheSameScoreAreAllKept) {
+  TempDir dir("replay-same-second");
+  const Replay r = SampleReplay();
+  std::string error;
+  const std::string first = StoreReplay(kReplayFolder, r, error);
+  const std::string second = StoreReplay(kReplayFolder, r, error);
+  ASSERT_FALSE(first.empty());
+  ASSERT_FALSE(second.empty());
+  EXPECT_NE(first, second);
+  EXPECT_TRUE(fs::exists(first));
+  EXPECT_TRUE(fs::exists(second));
+}
