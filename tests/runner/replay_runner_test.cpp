@@ -57,7 +57,7 @@ TEST_F(ReplayRunnerTest, RecordedAtOneRatePlaysAlikeAtAnother) {
     // Pictures at three frames of play: early, mid-game, game over.
     const std::vector<size_t> shots = {13, 613, 1613};
     std::vector<std::string> recordArgs = {"--input", "script.txt", "--hz", recordHz, "--frames",
-                                           "2300", "--state-every", "1", "--record", "game.zrp"};
+                                           "4000", "--state-every", "1", "--record", "game.zrp"};
     std::vector<std::string> playArgs = {"--replay", "game.zrp", "--hz", playHz,
                                          "--state-every", "1"};
     for (size_t f : shots) {
