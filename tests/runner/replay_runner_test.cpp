@@ -4,6 +4,8 @@
 // a missing or damaged one with status 2 and one line; every game lands in replays/.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -18,8 +20,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A fresh folder of this test process (builds running their tests at once never share one).
 fs::path Scratch(const std::string& name) {
-  const fs::path dir = fs::temp_directory_path() / ("zandrelle-replay-" + name);
+  const fs::path dir =
+      fs::temp_directory_path() / ("zandrelle-replay-" + std::to_string(getpid()) + "-" + name);
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;
