@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "frame/game_frame.h"
+#include "frame/load_failure.h"
 #include "frame/sound_bank.h"
 #include "platform/platform.h"
 #include "platform/recording.h"
@@ -86,7 +87,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   game = new DrivenGame();
   try {
     game->LoadResources();
-  } catch (int) {
+  } catch (const LoadFailure&) {
     std::abort();  // stand-ins never fail
   }
   return 0;

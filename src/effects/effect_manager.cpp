@@ -47,10 +47,9 @@ void EffectManager::LoadEffectResources() {
   for (int kind = 0; kind < kEffectKinds; ++kind) {
     const EffectSheet& sheet = effectSheets[static_cast<size_t>(kind)];
     std::array<int, kMostCells> cells{};
-    if (LoadImageCells(effectFiles[static_cast<size_t>(kind)].c_str(), sheet.cells, sheet.columns,
-                       sheet.rows, sheet.cellWidth, sheet.cellHeight, cells.data(), 0) == -1) {
-      throw LoadFailure::kEffects;
-    }
+    LoadImageCellsOrFail(LoadFailureGroup::kEffects, effectFiles[static_cast<size_t>(kind)].c_str(),
+                         sheet.cells, sheet.columns, sheet.rows, sheet.cellWidth, sheet.cellHeight,
+                         cells.data());
     for (int c = 0; c < sheet.cells; ++c) {
       AddFrame(effectImages, kind, cells[static_cast<size_t>(c)]);
     }

@@ -90,8 +90,7 @@ void SteerSettled(MoverRecord& item, float shipX, float shipY) {
 }  // namespace
 
 void EffectManager::LoadItemResources() {
-  const int sheet = LoadImageFile("DATA/items.bmp", 0);
-  if (sheet == -1) throw LoadFailure::kEffects;
+  const int sheet = LoadImageOrFail(LoadFailureGroup::kEffects, "DATA/items.bmp");
   for (int type = 0; type < kItemTypes; ++type) {
     const ItemPicture& p = kItemPictures[static_cast<size_t>(type)];
     AddFrame(itemImages, type, CutSubImage(p.x, p.y, p.width, p.height, sheet));
@@ -99,9 +98,7 @@ void EffectManager::LoadItemResources() {
   // The bomb aura, then the extra-ship aura, each appended as the next animation.
   for (const char* path : {"DATA/item_effect[bomb].bmp", "DATA/item_effect[1up].bmp"}) {
     std::array<int, kAuraCells> cells{};
-    if (LoadImageCells(path, kAuraCells, 4, 4, 80, 80, cells.data(), 0) == -1) {
-      throw LoadFailure::kEffects;
-    }
+    LoadImageCellsOrFail(LoadFailureGroup::kEffects, path, kAuraCells, 4, 4, 80, 80, cells.data());
     const int aura = static_cast<int>(itemImages.animations.size());
     for (int cell : cells) AddFrame(itemImages, aura, cell);
     SetFramePeriod(itemImages, aura, kAuraFramePeriod);

@@ -31,13 +31,17 @@ constexpr int16_t kFormationKind = 5;
 constexpr int32_t kHittableAge = 10;  // updates before an enemy or boss can be hit
 constexpr int16_t kLockMarkerClosed = 24;
 
-int CheckedHandle(int handle) {
-  if (handle == -1) throw LoadFailure::kEnemies;
-  return handle;
-}
+constexpr const char* kEnemySheet = "DATA/enemy01.bmp";
+constexpr const char* kBulletSheet = "DATA/lightbullets.bmp";
 
-void AddCut(AnimationSet& set, int animation, int x, int y, int width, int height, int source) {
-  AddFrame(set, animation, CheckedHandle(CutSubImage(x, y, width, height, source)));
+// A cell cut from a loaded sheet; a cut the sheet cannot give fails the load of that sheet.
+void AddCut(AnimationSet& set, int animation, int x, int y, int width, int height, int source,
+            const char* sheetPath) {
+  const int handle = CutSubImage(x, y, width, height, source);
+  if (handle == -1) {
+    FailLoad(LoadFailureGroup::kEnemies, sheetPath, "a cell lies outside the picture");
+  }
+  AddFrame(set, animation, handle);
 }
 
 BaseMover* MoverForKind(int16_t kind) {
@@ -61,33 +65,34 @@ void EnemyManager::LoadEnemyResources() {
   enemyImages = {};
   bossPath = kBossPath;
 
-  const int sheet = CheckedHandle(LoadImageFile("DATA/enemy01.bmp", 0));
-  AddCut(bossImages, 0, 0, 0, kBossWidth, kBossHeight, sheet);
-  AddCut(enemyImages[0], 0, 0, 96, 32, 32, sheet);
+  const int sheet = LoadImageOrFail(LoadFailureGroup::kEnemies, kEnemySheet);
+  AddCut(bossImages, 0, 0, 0, kBossWidth, kBossHeight, sheet, kEnemySheet);
+  AddCut(enemyImages[0], 0, 0, 96, 32, 32, sheet, kEnemySheet);
 
   std::array<int, 8> weak{};
-  CheckedHandle(LoadImageCells("DATA/weak01.bmp", 8, 8, 1, 32, 32, weak.data(), 0));
+  LoadImageCellsOrFail(LoadFailureGroup::kEnemies, "DATA/weak01.bmp", 8, 8, 1, 32, 32, weak.data());
   for (size_t i = 0; i < 4; ++i) {
     AddFrame(enemyImages[i + 1], 0, weak[2 * i]);
     AddFrame(enemyImages[i + 1], 0, weak[2 * i + 1]);
     SetFramePeriod(enemyImages[i + 1], 0, 6);
   }
 
-  for (int x = 32; x <= 96; x += 32) AddCut(shotImages, 0, x, 96, 32, 32, sheet);
+  for (int x = 32; x <= 96; x += 32) AddCut(shotImages, 0, x, 96, 32, 32, sheet, kEnemySheet);
   SetFramePeriod(shotImages, 0, 6);
 
   std::array<int, 2> ring{};
-  CheckedHandle(LoadImageCells("DATA/firering.bmp", 2, 2, 1, 192, 192, ring.data(), 0));
+  LoadImageCellsOrFail(LoadFailureGroup::kEnemies, "DATA/firering.bmp", 2, 2, 1, 192, 192,
+                       ring.data());
   const int ringAnimation = AddFrame(shotImages, 1, ring[0]);
   AddFrame(shotImages, ringAnimation, ring[1]);
   SetFramePeriod(shotImages, ringAnimation, 4);
 
-  lockMarkerImage = CheckedHandle(LoadImageFile("DATA/lockon.bmp", 0));
+  lockMarkerImage = LoadImageOrFail(LoadFailureGroup::kEnemies, "DATA/lockon.bmp");
 
-  const int bullets = CheckedHandle(LoadImageFile("DATA/lightbullets.bmp", 0));
-  for (int x = 0; x <= 168; x += 24) AddCut(shotImages, 2, x, 0, 24, 24, bullets);
+  const int bullets = LoadImageOrFail(LoadFailureGroup::kEnemies, kBulletSheet);
+  for (int x = 0; x <= 168; x += 24) AddCut(shotImages, 2, x, 0, 24, 24, bullets, kBulletSheet);
   SetFramePeriod(shotImages, 2, 2);
-  for (int x = 0; x <= 112; x += 16) AddCut(shotImages, 3, x, 24, 16, 16, bullets);
+  for (int x = 0; x <= 112; x += 16) AddCut(shotImages, 3, x, 24, 16, 16, bullets, kBulletSheet);
   SetFramePeriod(shotImages, 3, 2);
 
   // Half-step mode: on a display of about 90 Hz or more the path, which does not pass through

@@ -3,6 +3,9 @@
 // bodies a game that overrides nothing would show.
 #include "frame/game_frame.h"
 
+#include <cstdio>
+
+#include "frame/load_failure.h"
 #include "platform/platform.h"
 #include "records/save_file.h"
 
@@ -70,8 +73,10 @@ int GameFrame::Run() {
   smallFont = MakeFont(nullptr, 32, 9, 3, -1, -1, 0, -1, -1);
   try {
     LoadResources();
-  } catch (int) {
+  } catch (const LoadFailure& failure) {
     loadFailed = true;
+    std::fprintf(stderr, "zandrelle: cannot load %s: %s\n", failure.file.c_str(),
+                 failure.reason.c_str());
     ShowErrorMessage(kLoadFailureCaption, kLoadFailureText);
     return 0;
   }

@@ -76,22 +76,19 @@ void Player::BuildShipParts() {
 
 void Player::LoadPlayerResources() {
   std::array<int, 6> shipCells{};
-  if (LoadImageCells("DATA/player.bmp", 6, 3, 2, 48, 32, shipCells.data(), 0) == -1) {
-    throw LoadFailure::kPlayer;
-  }
+  LoadImageCellsOrFail(LoadFailureGroup::kPlayer, "DATA/player.bmp", 6, 3, 2, 48, 32,
+                       shipCells.data());
   for (int k = 0; k < 3; ++k) AddFrame(shipImages, kAnimShip, shipCells[k]);
   for (int k = 3; k < 6; ++k) AddFrame(shipImages, kAnimProtection, shipCells[k]);
   SetFramePeriod(shipImages, kAnimShip, 6);
   SetFramePeriod(shipImages, kAnimProtection, 6);
 
   std::array<int, 3> bannerCells{};
-  if (LoadImageCells("DATA/power_up.bmp", 3, 1, 3, 180, 20, bannerCells.data(), 0) == -1) {
-    throw LoadFailure::kPlayer;
-  }
+  LoadImageCellsOrFail(LoadFailureGroup::kPlayer, "DATA/power_up.bmp", 3, 1, 3, 180, 20,
+                       bannerCells.data());
   for (int k = 0; k < 3; ++k) AddFrame(shipImages, 2 + k, bannerCells[k]);
 
-  const int powerUp = LoadImageFile("DATA/power_up.bmp", 0);
-  if (powerUp == -1) throw LoadFailure::kPlayer;
+  const int powerUp = LoadImageOrFail(LoadFailureGroup::kPlayer, "DATA/power_up.bmp");
   AddFrame(shipImages, kAnimBombLabel, CutSubImage(20, 60, 60, 20, powerUp));
   AddFrame(shipImages, kAnimShipLabel, CutSubImage(80, 60, 60, 20, powerUp));
 

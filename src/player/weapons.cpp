@@ -21,11 +21,7 @@ constexpr std::array<RipplePiece, 6> kRipplePieces{
     {{0, 16}, {16, 24}, {40, 40}, {80, 56}, {136, 88}, {224, 128}}};
 constexpr int kRippleHeight = 12;
 
-int LoadOrFail(const char* path) {
-  const int handle = LoadImageFile(path, 0);
-  if (handle == -1) throw LoadFailure::kPlayer;
-  return handle;
-}
+int LoadOrFail(const char* path) { return LoadImageOrFail(LoadFailureGroup::kPlayer, path); }
 
 int Trunc(float v) { return static_cast<int>(v); }
 
@@ -65,10 +61,8 @@ void Player::LoadWeaponImages() {
   AddFrame(madRayImages, 2, CutSubImage(128, 0, 240, 160, madRay));  // kept, never drawn
 
   std::array<int, kRibbonCells> cells{};
-  if (LoadImageCells("DATA/horming_laser.bmp", kRibbonCells, kRibbonCells, 1, 12, 12, cells.data(),
-                     0) == -1) {
-    throw LoadFailure::kPlayer;
-  }
+  LoadImageCellsOrFail(LoadFailureGroup::kPlayer, "DATA/horming_laser.bmp", kRibbonCells,
+                       kRibbonCells, 1, 12, 12, cells.data());
   for (int k = 0; k < kRibbonCells; ++k) AddFrame(homingImages, k, cells[k]);
 }
 

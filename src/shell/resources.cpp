@@ -1,7 +1,7 @@
 // Start-up loading of every picture and sound, once, before the first frame: the player's, the
 // enemies' and the effects' pictures, then the shell's own pictures and the pieces cut from them,
 // then the 24 sounds registered in the sound bank's fixed index order. The first file that fails
-// throws its group's LoadFailure value and nothing after it is loaded.
+// throws its group's LoadFailure naming it, and nothing after it is loaded.
 #include <array>
 #include <cstdint>
 #include <span>
@@ -57,19 +57,13 @@ constexpr std::array<SoundFile, 24> kSoundFiles{{
 }};
 
 // A whole picture, or the shell's failure value.
-int32_t LoadShellImage(const char* path) {
-  const int handle = LoadImageFile(path, 0);
-  if (handle == -1) throw LoadFailure::kShell;
-  return handle;
-}
+int32_t LoadShellImage(const char* path) { return LoadImageOrFail(LoadFailureGroup::kShell, path); }
 
 // A picture cut into a grid of cells, row by row from the top-left, or the shell's failure value.
 void LoadShellCells(const char* path, int columns, int rows, int cellWidth, int cellHeight,
                     std::span<int32_t> cells) {
-  const int total = static_cast<int>(cells.size());
-  if (LoadImageCells(path, total, columns, rows, cellWidth, cellHeight, cells.data(), 0) == -1) {
-    throw LoadFailure::kShell;
-  }
+  LoadImageCellsOrFail(LoadFailureGroup::kShell, path, static_cast<int>(cells.size()), columns,
+                       rows, cellWidth, cellHeight, cells.data());
 }
 
 struct Rect {
@@ -208,8 +202,7 @@ void LoadShellPictures(ShootGame& game) {
 
 void LoadSounds() {
   for (const SoundFile& file : kSoundFiles) {
-    const int handle = LoadSoundFile(file.path, kSoundVoices, -1);
-    if (handle == -1) throw LoadFailure::kSounds;
+    const int handle = LoadSoundOrFail(LoadFailureGroup::kSounds, file.path, kSoundVoices);
     if (file.baseVolume == kMusicVolume) {
       RegisterMusic(handle);
     } else {
@@ -222,9 +215,9 @@ void LoadSounds() {
 
 void ShootGame::LoadResources() {
   SetArchiveKey(kArchiveKey);
-  player.LoadPlayerResources();         // throws LoadFailure::kPlayer
-  enemyManager.LoadEnemyResources();    // throws LoadFailure::kEnemies
-  effectManager.LoadEffectResources();  // throws LoadFailure::kEffects
+  player.LoadPlayerResources();         // throws LoadFailureGroup::kPlayer
+  enemyManager.LoadEnemyResources();    // throws LoadFailureGroup::kEnemies
+  effectManager.LoadEffectResources();  // throws LoadFailureGroup::kEffects
   LoadShellPictures(*this);
   CutHudPictures(*this);
   CutRankingFont(*this);

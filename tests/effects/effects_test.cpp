@@ -54,8 +54,9 @@ TEST(EffectsLoading, AnyMissingPictureStopsLoadingWithTheEffectsFailure) {
     try {
       fresh.LoadEffectResources();
       ADD_FAILURE() << path << " loaded";
-    } catch (int failure) {
-      EXPECT_EQ(failure, LoadFailure::kEffects) << path;
+    } catch (const LoadFailure& failure) {
+      EXPECT_EQ(failure.group, LoadFailureGroup::kEffects) << path;
+      EXPECT_EQ(failure.file, path);
     }
   }
 }

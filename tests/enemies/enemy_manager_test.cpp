@@ -20,8 +20,9 @@ TEST_F(EnemyManagerTest, AMissingPictureStopsLoadingWithMinusTwo) {
     try {
       fresh.LoadEnemyResources();
       ADD_FAILURE() << path << " did not fail";
-    } catch (int failure) {
-      EXPECT_EQ(failure, LoadFailure::kEnemies) << path;
+    } catch (const LoadFailure& failure) {
+      EXPECT_EQ(failure.group, LoadFailureGroup::kEnemies) << path;
+      EXPECT_EQ(failure.file, path);
     }
   }
 }

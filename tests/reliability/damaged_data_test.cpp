@@ -153,7 +153,12 @@ TEST_P(DamagedDataTest, StartUpEndsWithTheOneMessage) {
 
   const StartUp run = RunStartUp(dir);
   EXPECT_EQ(run.status, 1) << run.errors;
-  EXPECT_EQ(run.errors, kMessage) << "the one message, and nothing else on standard error";
+  // The one message, after one line that names the damaged file; nothing else on standard error.
+  const std::string named = "zandrelle: cannot load DATA/" + std::string(c.file) + ": ";
+  ASSERT_GT(run.errors.size(), named.size() + std::string(kMessage).size()) << run.errors;
+  EXPECT_EQ(run.errors.substr(0, named.size()), named) << run.errors;
+  const std::string afterLine = run.errors.substr(run.errors.find('\n') + 1);
+  EXPECT_EQ(afterLine, kMessage) << run.errors;
   EXPECT_LT(run.peakMiB, kPeakLimitMiB);
   fs::remove_all(dir);
 }

@@ -143,7 +143,12 @@ TEST_F(HeadlessRunnerTest, ExitStatuses) {
   EXPECT_EQ(RunHeadless(Scratch("bad-script"), {"--input", "/nonexistent/script"}).status, 2);
   const auto noData = RunHeadless(Scratch("no-data"), {"--frames", "5"}, false);
   EXPECT_EQ(noData.status, 1);
-  EXPECT_FALSE(noData.errors.empty()) << "the message goes to standard error";
+  EXPECT_NE(noData.errors.find("画像の読み込みに失敗しました。"), std::string::npos)
+      << "the message goes to standard error: " << noData.errors;
+  EXPECT_NE(noData.errors.find("zandrelle: cannot load DATA/player.bmp: "
+                               "No such file or directory\n"),
+            std::string::npos)
+      << "one line names the file and the reason: " << noData.errors;
 }
 
 TEST_F(HeadlessRunnerTest, EscapeInTheScriptEndsTheProgram) {

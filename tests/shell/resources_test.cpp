@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,10 +66,11 @@ const std::vector<SoundEntry> kSounds = {
     {"DATA/logo.wav", 128},
 };
 
-// What start-up loading leaves behind: the thrown value (0 for none) and the shell's loads, from
-// the title picture on.
+// What start-up loading leaves behind: the failure thrown (none: no value) and the shell's loads,
+// from the title picture on.
 struct LoadOutcome {
-  int thrown = 0;
+  std::optional<LoadFailureGroup> thrown;
+  std::string failedFile;
   std::vector<std::string> shellLoads;
 };
 
@@ -79,8 +81,9 @@ LoadOutcome LoadWithMissing(platform::RecordingSession& session, const std::stri
   LoadOutcome outcome;
   try {
     game.LoadResources();
-  } catch (int value) {
-    outcome.thrown = value;
+  } catch (const LoadFailure& failure) {
+    outcome.thrown = failure.group;
+    outcome.failedFile = failure.file;
   }
   const auto first =
       std::find(session.loads.begin(), session.loads.end(), "LoadImageFile DATA/GAMETITLE.bmp");
@@ -98,7 +101,7 @@ std::vector<std::string> ExpectedLoads() {
 TEST(LoadResources, LoadsShellPicturesThenSoundsInBankOrder) {
   platform::RecordingSession session;
   const LoadOutcome outcome = LoadWithMissing(session, "");
-  EXPECT_EQ(outcome.thrown, 0);
+  EXPECT_FALSE(outcome.thrown.has_value());
   EXPECT_EQ(outcome.shellLoads, ExpectedLoads());
 
   ASSERT_EQ(soundHandles.size(), kSounds.size());
@@ -121,21 +124,22 @@ TEST(LoadResources, MissingFileStopsLoadingWithItsGroupsValue) {
   struct Case {
     std::string missing;
     std::string failingLoad;  // the last load attempted
-    int thrown;
+    LoadFailureGroup thrown;
   };
   const Case cases[] = {
-      {"DATA/GAMETITLE.bmp", "LoadImageFile DATA/GAMETITLE.bmp", LoadFailure::kShell},
-      {"DATA/not_install.bmp", "LoadImageFile DATA/not_install.bmp", LoadFailure::kShell},
-      {"DATA/level_up.bmp", "LoadImageCells DATA/level_up.bmp", LoadFailure::kShell},
-      {"DATA/BG[LV9].jpg", "LoadImageFile DATA/BG[LV9].jpg", LoadFailure::kShell},
-      {"DATA/BGM_Title.mp3", "LoadSoundFile DATA/BGM_Title.mp3", LoadFailure::kSounds},
-      {"DATA/logo.wav", "LoadSoundFile DATA/logo.wav", LoadFailure::kSounds},
+      {"DATA/GAMETITLE.bmp", "LoadImageFile DATA/GAMETITLE.bmp", LoadFailureGroup::kShell},
+      {"DATA/not_install.bmp", "LoadImageFile DATA/not_install.bmp", LoadFailureGroup::kShell},
+      {"DATA/level_up.bmp", "LoadImageCells DATA/level_up.bmp", LoadFailureGroup::kShell},
+      {"DATA/BG[LV9].jpg", "LoadImageFile DATA/BG[LV9].jpg", LoadFailureGroup::kShell},
+      {"DATA/BGM_Title.mp3", "LoadSoundFile DATA/BGM_Title.mp3", LoadFailureGroup::kSounds},
+      {"DATA/logo.wav", "LoadSoundFile DATA/logo.wav", LoadFailureGroup::kSounds},
   };
   const std::vector<std::string> all = ExpectedLoads();
   for (const Case& c : cases) {
     platform::RecordingSession session;
     const LoadOutcome outcome = LoadWithMissing(session, c.missing);
     EXPECT_EQ(outcome.thrown, c.thrown) << c.missing;
+    EXPECT_EQ(outcome.failedFile, c.missing) << "the failure names its file";
     // Everything before the failing file was loaded, nothing after it.
     const auto at = std::find(all.begin(), all.end(), c.failingLoad);
     ASSERT_NE(at, all.end());
