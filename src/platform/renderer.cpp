@@ -222,12 +222,7 @@ RowBlender Renderer::Blender(bool ignoreAlpha, bool srcOpaque) const {
 void Renderer::Submit(const Command& command, bool hidesAll) {
   if (hidesAll && drawing_ == Drawing::kBanded) {
     // Nothing kept so far can show through this one: it is never drawn.
-    commands_.clear();
-    for (std::vector<uint32_t>& band : bands_) band.clear();
-    stretches_.clear();
-    affines_.clear();
-    triangles_.clear();
-    kept_.clear();
+    DropKept();
   }
   if (drawing_ == Drawing::kAtOnce) {
     Execute(command, command.top, command.bottom);
@@ -253,6 +248,10 @@ void Renderer::Flush() {
   } else {
     for (int band = 0; band < kBands; ++band) DrawBand(band);
   }
+  DropKept();
+}
+
+void Renderer::DropKept() {
   commands_.clear();
   for (std::vector<uint32_t>& band : bands_) band.clear();
   stretches_.clear();

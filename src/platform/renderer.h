@@ -79,6 +79,8 @@ class Renderer {
   int Threads() const { return threads_; }
 
  private:
+  // Forgets every drawing kept so far, with the data its commands point into.
+  void DropKept();
   struct Command;
   struct Stretch;
   struct Affine;
