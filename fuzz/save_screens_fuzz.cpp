@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   auto run = [&](Scene scene, int frames, const std::vector<int>& walk) {
     if (game->scene != static_cast<int32_t>(scene)) {
-      game->ChangeScene(static_cast<int32_t>(scene));
+      game->ChangeScene(scene);
       // The title hands its menus over with their own background shown, as after its fade.
       if (scene == Scene::kRanking) game->bgShown = 11;
       if (scene == Scene::kConfig) game->bgShown = 12;
@@ -120,9 +120,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       session->pad = pads.Next(walk);
       game->RunScene();
       // The main loop's darkening box for the brightness setting.
-      SetBlend(1, static_cast<int>((100 - brightness) * 1.6));
+      SetBlend(BlendMode::kAlpha, static_cast<int>((100 - brightness) * 1.6));
       FillBox(0, 0, 640, 480, MakeColor(0, 0, 0), 1);
-      SetBlend(0, 0);
+      SetBlend(BlendMode::kNone, 0);
       frameCounter += 1;
       PresentFrame();
     }

@@ -164,7 +164,7 @@ std::vector<FrameSample> RunGame(uint32_t seed, int playFrames, int settle) {
         pad |= kPadBomb;
       }
     } else if (frameCounter >= kPlayStartFrame) {
-      game->ChangeScene(static_cast<int32_t>(Scene::kPlay));
+      game->ChangeScene(Scene::kPlay);
     }
     // The bench's own bookkeeping stays outside the next frame's time.
     lastCpu = ThreadCpuMicros();
@@ -244,7 +244,7 @@ RecordedFrame RecordHeavyFrame(size_t items) {
   int played = 0;
   game->afterFrame = [&](GameFrame&) {
     if (game->scene != static_cast<int32_t>(Scene::kPlay)) {
-      if (frameCounter >= kPlayStartFrame) game->ChangeScene(static_cast<int32_t>(Scene::kPlay));
+      if (frameCounter >= kPlayStartFrame) game->ChangeScene(Scene::kPlay);
       session.Clear();
       return true;
     }

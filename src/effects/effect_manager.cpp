@@ -4,6 +4,7 @@
 #include "effects/effect_manager.h"
 
 #include <array>
+#include <optional>
 
 #include "effects/drift.h"
 #include "frame/game_frame.h"
@@ -15,14 +16,12 @@ namespace {
 
 constexpr int kMostCells = 16;  // the largest sheet of any effect kind
 
-// Sound-bank index each kind plays when asked for with sound; laser sparks never sound.
-constexpr int16_t kNoSound = -1;
-constexpr std::array<int16_t, kEffectKinds> kEffectSounds = {5, 4, 15, 5, 4, 5, 16, 5, kNoSound};
-
-constexpr int16_t kBlueBlastKind = 4;
-constexpr int16_t kBombBlastKind = 6;
-constexpr int16_t kSmallExplosionKind = 0;
-constexpr int16_t kScatterBurstKind = 7;
+// The sound each kind plays when asked for with sound; laser sparks never sound.
+constexpr std::array<std::optional<Sound>, kEffectKinds> kEffectSounds = {
+    Sound::kSmallBlast, Sound::kExplosion,  Sound::kBossExplosion,
+    Sound::kSmallBlast, Sound::kExplosion,  Sound::kSmallBlast,
+    Sound::kBombBlast,  Sound::kSmallBlast, std::nullopt};
+static_assert(static_cast<int>(EffectKind::kLaserSparks) == kEffectKinds - 1);
 
 constexpr int32_t kEffectHitClass = 3;  // never harmed
 
@@ -63,10 +62,11 @@ void EffectManager::ResetEffects() {
   items.clear();
 }
 
-void EffectManager::SpawnEffect(int16_t kind, float x, float y, float vx, float vy,
+void EffectManager::SpawnEffect(EffectKind kind, float x, float y, float vx, float vy,
                                 int32_t withSound) {
-  if (kind < 0 || kind >= kEffectKinds) return;  // no such effect
-  const EffectSheet& sheet = effectSheets[static_cast<size_t>(kind)];
+  const auto index = static_cast<int16_t>(kind);
+  if (index < 0 || index >= kEffectKinds) return;  // no such effect
+  const EffectSheet& sheet = effectSheets[static_cast<size_t>(index)];
   const auto duration = static_cast<int16_t>(sheet.cells * sheet.framePeriod);  // updates
 
   MoverRecord effect;
@@ -77,15 +77,17 @@ void EffectManager::SpawnEffect(int16_t kind, float x, float y, float vx, float 
   effect.height = sheet.cellHeight;
   effect.images = &effectImages;
   effect.hitClass = kEffectHitClass;
-  effect.timer = kind;
+  effect.timer = index;
   effect.vx = static_cast<int16_t>(vx);  // whole pixels per update, truncated toward zero
   effect.vy = static_cast<int16_t>(vy);
   effect.kind = duration;
 
-  const int16_t sound = kEffectSounds[static_cast<size_t>(kind)];
-  if (withSound == 1 && sound != kNoSound) PlayEffect(sound);
+  const std::optional<Sound> sound = kEffectSounds[static_cast<size_t>(index)];
+  if (withSound == 1 && sound) PlayEffect(*sound);
   effects.push_back(effect);
-  if (kind == kSmallExplosionKind || kind == kScatterBurstKind) ReleaseItems(kind, x, y);
+  if (kind == EffectKind::kSmallExplosion || kind == EffectKind::kScatterBurst) {
+    ReleaseItems(kind, x, y);
+  }
 }
 
 void EffectManager::UpdateEffects() {
@@ -104,11 +106,11 @@ void EffectManager::UpdateEffects() {
 
     // The hit box is centred in the cell: the bomb blast reaches beyond its picture, the blue
     // blast covers only its middle.
-    if (effect.timer == kBlueBlastKind) {
+    if (KindOf(effect) == EffectKind::kBlueBlast) {
       effect.hitHeight = blastSize;
       effect.hitWidth = effect.hitHeight;
     }
-    if (effect.timer == kBombBlastKind) {
+    if (KindOf(effect) == EffectKind::kBombBlast) {
       effect.hitHeight = static_cast<int16_t>(2 * blastSize);
       effect.hitWidth = effect.hitHeight;
     }

@@ -19,8 +19,38 @@ struct EffectSheet {
   int16_t cellHeight = 0;
 };
 
+// Effect kinds: the index of each kind's sheet, sound and animation (effectImages animation k).
+enum class EffectKind : int16_t {
+  kSmallExplosion = 0,  // releases items
+  kShipExplosion = 1,
+  kBossExplosion = 2,
+  kDebrisBurst = 3,
+  kBlueBlast = 4,  // a dasher's blast: destroys the ship on contact
+  kLargeExplosion = 5,
+  kBombBlast = 6,     // the player's bomb: damages enemies
+  kScatterBurst = 7,  // releases one points item
+  kLaserSparks = 8,
+};
 constexpr int kEffectKinds = 9;
+
+// Item types: the index of each type's picture and the pick-up it gives.
+enum class ItemType : int16_t {
+  kExtraShip = 0,
+  kBomb = 1,
+  kPower = 2,
+  kPoints5 = 3,
+  kPoints10 = 4,
+  kPoints25 = 5,
+  kPoints50 = 6,
+  kPoints100 = 7,
+};
 constexpr int kItemTypes = 8;
+
+// A running effect keeps its kind, an item its type, in the record's timer.
+inline EffectKind KindOf(const MoverRecord& effect) {
+  return static_cast<EffectKind>(effect.timer);
+}
+inline ItemType TypeOf(const MoverRecord& item) { return static_cast<ItemType>(item.timer); }
 // Animations of itemImages after the eight item pictures.
 constexpr int kBombAuraAnimation = 8;
 constexpr int kExtraShipAuraAnimation = 9;
@@ -34,11 +64,11 @@ class EffectManager {
   // Empties effects and items (every new game).
   void ResetEffects();
   // Starts an effect with its cell's top-left corner at (x, y); vx, vy whole pixels per update.
-  void SpawnEffect(int16_t kind, float x, float y, float vx, float vy, int32_t withSound);
+  void SpawnEffect(EffectKind kind, float x, float y, float vx, float vy, int32_t withSound);
   // Moves, draws and ages every running effect.
   void UpdateEffects();
   // Releases an item of the given type at (x, y) with an initial velocity.
-  void SpawnItem(int16_t type, float x, float y, float vx, float vy);
+  void SpawnItem(ItemType type, float x, float y, float vx, float vy);
   // Moves and draws every item; (shipX, shipY) is the centre of the ship.
   void UpdateItems(float shipX, float shipY);
 
@@ -54,5 +84,5 @@ class EffectManager {
   // The second half of loading: the item pictures and their two auras.
   void LoadItemResources();
   // The items a small explosion (kind 0) or a scatter burst (kind 7) throws out at (x, y).
-  void ReleaseItems(int16_t kind, float x, float y);
+  void ReleaseItems(EffectKind kind, float x, float y);
 };

@@ -34,9 +34,6 @@ constexpr int kAuraFramePeriod = 2;  // frames per cell: an aura loops every 32 
 constexpr int kAuraOffset = 16;      // centres the 80 x 80 aura on a 48 x 48 picture
 constexpr int32_t kItemHitClass = 1;
 
-constexpr int16_t kExtraShipType = 0;
-constexpr int16_t kBombType = 1;
-
 // Settled items drift left at this speed, pixels per update.
 constexpr int16_t kDriftSpeed = -3;
 // Half the side of the square around the ship in which power and points items are pulled.
@@ -63,7 +60,8 @@ std::array<int, 2> LaunchVelocity() {
   }
 }
 
-bool IsPulledType(int16_t type) { return type >= 2 && type <= 5; }
+// Power and the points items up to +25 are pulled; extra ships, bombs, +50 and +100 are not.
+bool IsPulledType(ItemType type) { return type >= ItemType::kPower && type <= ItemType::kPoints25; }
 
 // Velocity of a settled power or points item: drift left, or, inside the square around the
 // point (sides strict), straight toward it at the pull speed.
@@ -105,9 +103,10 @@ void EffectManager::LoadItemResources() {
   }
 }
 
-void EffectManager::SpawnItem(int16_t type, float x, float y, float vx, float vy) {
-  if (type < 0 || type >= kItemTypes) return;  // no such item
-  const ItemPicture& p = kItemPictures[static_cast<size_t>(type)];
+void EffectManager::SpawnItem(ItemType type, float x, float y, float vx, float vy) {
+  const auto index = static_cast<int16_t>(type);
+  if (index < 0 || index >= kItemTypes) return;  // no such item
+  const ItemPicture& p = kItemPictures[static_cast<size_t>(index)];
   MoverRecord item;
   item.life = 1;
   item.x = x;
@@ -118,19 +117,21 @@ void EffectManager::SpawnItem(int16_t type, float x, float y, float vx, float vy
   item.hitHeight = p.hitSize;
   item.images = &itemImages;
   item.hitClass = kItemHitClass;
-  item.timer = type;
+  item.timer = index;
   item.vx = static_cast<int16_t>(vx);  // whole pixels per update, truncated toward zero
   item.vy = static_cast<int16_t>(vy);
   item.angle = 0;  // not yet settled
   items.push_back(item);
 }
 
-void EffectManager::ReleaseItems(int16_t kind, float x, float y) {
-  if (kind == 0) {
+void EffectManager::ReleaseItems(EffectKind kind, float x, float y) {
+  if (kind == EffectKind::kSmallExplosion) {
     // Small explosion: one type for all, power one time in seven, then 6 to 9 items, with a
     // fresh limit drawn before each.
-    const int16_t type =
-        RandomUpTo(6) == 0 ? int16_t{2} : static_cast<int16_t>(3 + RandomUpTo(4) / 3);
+    const ItemType type =
+        RandomUpTo(6) == 0
+            ? ItemType::kPower
+            : static_cast<ItemType>(static_cast<int>(ItemType::kPoints5) + RandomUpTo(4) / 3);
     for (int released = 0; released < 6 + RandomUpTo(3); ++released) {
       const auto velocity = LaunchVelocity();
       SpawnItem(type, x, y, static_cast<float>(velocity[0]), static_cast<float>(velocity[1]));
@@ -138,7 +139,8 @@ void EffectManager::ReleaseItems(int16_t kind, float x, float y) {
   } else {
     // Scatter burst: one item; its velocity is drawn before its type.
     const auto velocity = LaunchVelocity();
-    const auto type = static_cast<int16_t>(4 + RandomUpTo(4) / 3);
+    const auto type =
+        static_cast<ItemType>(static_cast<int>(ItemType::kPoints10) + RandomUpTo(4) / 3);
     SpawnItem(type, x, y, static_cast<float>(velocity[0]), static_cast<float>(velocity[1]));
   }
 }
@@ -150,13 +152,13 @@ void EffectManager::UpdateItems(float shipX, float shipY) {
       it = items.erase(it);
       continue;
     }
-    const int16_t type = item.timer;
-    if (type == kExtraShipType || type == kBombType) {
-      const int aura = type == kExtraShipType ? kExtraShipAuraAnimation : kBombAuraAnimation;
+    const ItemType type = TypeOf(item);
+    if (type == ItemType::kExtraShip || type == ItemType::kBomb) {
+      const int aura = type == ItemType::kExtraShip ? kExtraShipAuraAnimation : kBombAuraAnimation;
       DrawAnimation(itemImages, aura, static_cast<int>(item.x - kAuraOffset),
                     static_cast<int>(item.y - kAuraOffset));
     }
-    DrawAnimation(itemImages, type, static_cast<int>(item.x), static_cast<int>(item.y));
+    DrawAnimation(itemImages, item.timer, static_cast<int>(item.x), static_cast<int>(item.y));
 
     item.x += ScaleSpeed(item.vx);
     item.y += ScaleSpeed(item.vy);

@@ -62,10 +62,10 @@ void StraightMover::Move(MoverRecord& record, float, float) {
 void SlowMover::Move(MoverRecord& record, float, float) {
   Advance(record);
   if (record.images != nullptr) {
-    SetBlend(2, 255);
+    SetBlend(BlendMode::kAdd, 255);
     DrawAnimation(*record.images, record.animIndex, static_cast<int>(record.x),
                   static_cast<int>(record.y));
-    SetBlend(0, 0);
+    SetBlend(BlendMode::kNone, 0);
   }
   // lockMarker holds the bullet's size; steer its centre toward the aim point.
   const int half = record.lockMarker / 2;

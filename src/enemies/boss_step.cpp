@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int16_t kVolleySound = 9;
 constexpr float kFanBoundaryY = 300;  // at or below this line the boss launches arc fans
 constexpr int16_t kSmokeLife = 50;    // below this life the boss smokes and blinks
 constexpr int16_t kBreakUpUpdates = 149;
@@ -106,7 +105,7 @@ void EnemyManager::LaunchVolley(const MoverRecord& boss, float cx, float cy) {
     formationCountdown = static_cast<int16_t>(6 * c);
     formationStart = formationCountdown;
   }
-  PlayEffect(kVolleySound);
+  PlayEffect(Sound::kVolley);
 }
 
 void EnemyManager::DamageSmoke(MoverRecord& boss, EffectManager& effects) {
@@ -119,7 +118,7 @@ void EnemyManager::DamageSmoke(MoverRecord& boss, EffectManager& effects) {
     float vx = 0, vy = 0;
     const int q = RandomUpTo(3);
     FourWayScatter(q, 12, 10, vx, vy);
-    effects.SpawnEffect(3, px, py, vx, vy, 0);
+    effects.SpawnEffect(EffectKind::kDebrisBurst, px, py, vx, vy, 0);
   }
   // Two red blinks every 64 updates.
   if (age % 64 == 35 || age % 64 == 55) boss.flashTimer = 4;
@@ -136,9 +135,11 @@ void EnemyManager::BossDestruction(MoverRecord& boss, EffectManager& effects) {
         boss.phase = 2;
       } else {
         if (d == kBreakUpUpdates) {
-          effects.SpawnEffect(2, boss.x - 80, boss.y - 96, 0, 0, 1);
-          if (level % 5 == 0) effects.SpawnItem(0, boss.x + 52, boss.y + 24, 20, 0);
-          if (level > 7 && level % 3 == 0) effects.SpawnItem(1, boss.x + 76, boss.y, 20, 0);
+          effects.SpawnEffect(EffectKind::kBossExplosion, boss.x - 80, boss.y - 96, 0, 0, 1);
+          if (level % 5 == 0)
+            effects.SpawnItem(ItemType::kExtraShip, boss.x + 52, boss.y + 24, 20, 0);
+          if (level > 7 && level % 3 == 0)
+            effects.SpawnItem(ItemType::kBomb, boss.x + 76, boss.y, 20, 0);
         } else {
           // One break-up explosion, a second one half of the time.
           int made = 0;
@@ -148,7 +149,8 @@ void EnemyManager::BossDestruction(MoverRecord& boss, EffectManager& effects) {
             float vx = 0, vy = 0;
             const int q = RandomUpTo(3);
             FourWayScatter(q, 14, 14, vx, vy);
-            effects.SpawnEffect(7, ex, ey, vx, vy, frameCounter % 2 == 0 ? 1 : 0);
+            effects.SpawnEffect(EffectKind::kScatterBurst, ex, ey, vx, vy,
+                                frameCounter % 2 == 0 ? 1 : 0);
             made += 1;
           } while (RandomUpTo(1) + 1 > made);
         }

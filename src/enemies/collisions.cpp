@@ -4,6 +4,7 @@
 // kills, locks, pick-ups and score. Hit boxes are centred in the sprite box placed at (x, y).
 #include <algorithm>
 
+#include "effects/effect_manager.h"
 #include "enemies/enemy_manager.h"
 #include "frame/sound_bank.h"
 #include "platform/platform.h"
@@ -13,18 +14,12 @@ namespace {
 
 constexpr int16_t kBossKind = 0;
 constexpr int16_t kDasherKind = 4;
-constexpr int16_t kDasherBlast = 4;   // effect kind that destroys the ship
-constexpr int16_t kBombBlast = 6;     // effect kind that damages enemies
-constexpr int16_t kLaserSparks = 8;
 constexpr int kHomingShotSize = 24;   // width + height of a 12 x 12 homing shot
 constexpr int kLaserShotSize = 64;    // width + height of a 48 x 16 laser shot (or a 32 x 32 shot)
 constexpr size_t kLockListLimit = 10;
 constexpr int16_t kMaxLives = 5, kMaxBombs = 3, kMaxPower = 9999, kMaxGauge = 1000;
 constexpr uint32_t kBossBonus = 10000;
 constexpr int16_t kBossBonusAge = 150;
-
-// Sound-bank indices.
-constexpr int16_t kHitSound = 7, kPickupSound = 10, kExtraSound = 8, kLockSound = 21;
 
 struct HitBox {
   int left, right, top, bottom;
@@ -60,7 +55,7 @@ void ShootGame::CheckCollisions() {
     }
     for (MoverRecord& homing : player.homingShots) TestHit(homing, e, 0, 0, 0);
     for (MoverRecord& blast : effects) {
-      if (blast.timer == kBombBlast) TestHit(blast, e, 2, 0, 0);
+      if (KindOf(blast) == EffectKind::kBombBlast) TestHit(blast, e, 2, 0, 0);
     }
   }
 
@@ -69,7 +64,7 @@ void ShootGame::CheckCollisions() {
     if (ship.life > 0 && ship.hitClass != 0) {
       for (MoverRecord& shot : enemyManager.enemyShots) TestHit(shot, ship, 0, 0, 0);
       for (MoverRecord& blast : effects) {
-        if (blast.timer == kDasherBlast) TestHit(blast, ship, 2, 0, 0);
+        if (KindOf(blast) == EffectKind::kBlueBlast) TestHit(blast, ship, 2, 0, 0);
       }
     }
     for (MoverRecord& item : effectManager.items) {
@@ -114,13 +109,13 @@ void ShootGame::TestHit(MoverRecord& a, MoverRecord& b, int hitterMode, int pick
     } else if (hitterClass == 2) {
       a.life -= 1;
       a.flashTimer = 6;
-      PlayEffect(kHitSound);
+      PlayEffect(Sound::kHit);
     }
     targetResponds = true;
   } else if (hitterMode == 0 && lockOnly == 1) {
     if (b.lockState == 0 && b.kind != 0 && enemyManager.lockList.size() < kLockListLimit) {
       score += 1;
-      PlayEffect(kLockSound);
+      PlayEffect(Sound::kLock);
       b.lockState = 1;
     }
   } else if (hitterMode == 2 && lockOnly == 0) {
@@ -145,36 +140,46 @@ void ShootGame::TestHit(MoverRecord& a, MoverRecord& b, int hitterMode, int pick
         b.life -= 1;
         b.flashTimer = 6;
         score += 3;
-        PlayEffect(kHitSound);
+        PlayEffect(Sound::kHit);
       }
     }
     if (s == kLaserShotSize && targetKind == kBossKind) {
-      effectManager.SpawnEffect(kLaserSparks, a.x + 32, a.y - 20, 0, 0, 0);
+      effectManager.SpawnEffect(EffectKind::kLaserSparks, a.x + 32, a.y - 20, 0, 0, 0);
     }
   }
 
   if (b.life != 0) return;
   if (pickup == 1) {
-    PlayEffect(kPickupSound);
-    switch (b.timer) {
-      case 0:
-        PlayEffect(kExtraSound);
+    PlayEffect(Sound::kPickup);
+    switch (TypeOf(b)) {
+      case ItemType::kExtraShip:
+        PlayEffect(Sound::kChime);
         player.lives = std::min<int16_t>(static_cast<int16_t>(player.lives + 1), kMaxLives);
         player.pickupLabel = 0;
         break;
-      case 1:
-        PlayEffect(kExtraSound);
+      case ItemType::kBomb:
+        PlayEffect(Sound::kChime);
         player.bombs = std::min<int16_t>(static_cast<int16_t>(player.bombs + 1), kMaxBombs);
         player.pickupLabel = 1;
         break;
-      case 2:
+      case ItemType::kPower:
         player.power = std::min<int16_t>(static_cast<int16_t>(player.power + 1), kMaxPower);
         break;
-      case 3: score += 5; break;
-      case 4: score += 10; break;
-      case 5: score += 25; break;
-      case 6: score += 50; break;
-      case 7: score += 100; break;
+      case ItemType::kPoints5:
+        score += 5;
+        break;
+      case ItemType::kPoints10:
+        score += 10;
+        break;
+      case ItemType::kPoints25:
+        score += 25;
+        break;
+      case ItemType::kPoints50:
+        score += 50;
+        break;
+      case ItemType::kPoints100:
+        score += 100;
+        break;
       default: break;
     }
     return;
@@ -183,7 +188,7 @@ void ShootGame::TestHit(MoverRecord& a, MoverRecord& b, int hitterMode, int pick
 
   if (b.kind == kDasherKind) {
     // A blue blast centred on the dasher; it destroys the ship on contact.
-    effectManager.SpawnEffect(kDasherBlast, b.x - 112, b.y - 112, 0, 0, 1);
+    effectManager.SpawnEffect(EffectKind::kBlueBlast, b.x - 112, b.y - 112, 0, 0, 1);
   } else {
     // Debris: three pieces, a fourth and a fifth by fresh draws of the bound.
     for (int pieces = 0; pieces < RandomUpTo(2) + 3; ++pieces) {
@@ -191,8 +196,8 @@ void ShootGame::TestHit(MoverRecord& a, MoverRecord& b, int hitterMode, int pick
       const int m = RandomUpTo(1);
       float vx = 0, vy = 0;
       FourWayScatter(q, 12 + m, 6, vx, vy);
-      effectManager.SpawnEffect(static_cast<int16_t>(5 * m), m == 0 ? b.x - 8 : b.x - 16,
-                                b.y - 16, vx, vy, 1);
+      const EffectKind piece = m == 0 ? EffectKind::kSmallExplosion : EffectKind::kLargeExplosion;
+      effectManager.SpawnEffect(piece, m == 0 ? b.x - 8 : b.x - 16, b.y - 16, vx, vy, 1);
     }
   }
   score += 10;

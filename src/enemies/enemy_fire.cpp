@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int16_t kShotSound = 6;
 constexpr int kAimedShotMaxSpeed = 12;  // pixels per update, after scaling
 constexpr int kFireRingMaxSpeed = 14;
 constexpr int kSprayFirstLevel = 11;
@@ -59,7 +58,7 @@ void EnemyManager::FireAimedShot(const MoverRecord& boss, float targetX, float t
                          kAimedShotMaxSpeed);
   AimShot(shot, shot.x + 16, shot.y + 16, targetX, targetY, static_cast<float>(n));
   enemyShots.push_back(shot);
-  PlayEffect(kShotSound);
+  PlayEffect(Sound::kEnemyShot);
 }
 
 void EnemyManager::FireRing(const MoverRecord& boss, float targetX, float targetY) {
@@ -95,6 +94,6 @@ void EnemyManager::SprayLightBullets(const MoverRecord& boss, float targetX, flo
     bullet.speed = v;
     AimShot(bullet, bullet.x + size / 2, bullet.y + size / 2, ax, ay, ScaleSpeed(v));
     enemyShots.push_back(bullet);
-    PlayEffect(kShotSound);
+    PlayEffect(Sound::kEnemyShot);
   }
 }

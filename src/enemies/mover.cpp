@@ -67,12 +67,11 @@ void DrawAnimationRotated(const AnimationSet& set, int x, int y, float angle) {
   DrawImageRotated(x, y, 1.0, angle, LoopingFrame(*animation), 1, 0);
 }
 
-void DrawAnimationBlended(const AnimationSet& set, int index, int x, int y, int blend, int amount) {
-  // Blend argument 0 alpha, 1 additive, 2 and 3 the platform's modes 3 and 4, else none.
-  const int mode = (blend >= 0 && blend <= 3) ? blend + 1 : 0;
+void DrawAnimationBlended(const AnimationSet& set, int index, int x, int y, BlendMode mode,
+                          int amount) {
   SetBlend(mode, amount);
   DrawAnimation(set, index, x, y);
-  SetBlend(0, 0);
+  SetBlend(BlendMode::kNone, 0);
 }
 
 void DrawAnimationQuad(const AnimationSet& set, int index, int x1, int y1, int x2, int y2, int x3,

@@ -9,6 +9,8 @@
 #include <list>
 #include <vector>
 
+#include "platform/platform.h"
+
 struct AnimationSet;
 class BaseMover;
 
@@ -88,7 +90,8 @@ int AddFrame(AnimationSet& set, int index, int32_t handle);
 int SetFramePeriod(AnimationSet& set, int index, int32_t period);
 void DrawAnimation(const AnimationSet& set, int index, int x, int y);
 void DrawAnimationRotated(const AnimationSet& set, int x, int y, float angle);
-void DrawAnimationBlended(const AnimationSet& set, int index, int x, int y, int blend, int amount);
+void DrawAnimationBlended(const AnimationSet& set, int index, int x, int y, BlendMode mode,
+                          int amount);
 void DrawAnimationQuad(const AnimationSet& set, int index, int x1, int y1, int x2, int y2, int x3,
                        int y3, int x4, int y4);
 void DrawAnimationAtTime(const AnimationSet& set, int index, int x, int y, int16_t t);

@@ -98,9 +98,9 @@ int GameFrame::Run() {
     ClearScreen();
     RunScene();
     MeasureFrameRate();
-    SetBlend(1, DarkeningOpacity(brightness));
+    SetBlend(BlendMode::kAlpha, DarkeningOpacity(brightness));
     FillBox(0, 0, kScreenWidth, kScreenHeight, MakeColor(0, 0, 0), 1);
-    SetBlend(0, 0);
+    SetBlend(BlendMode::kNone, 0);
     frameCounter += 1;
     PresentFrame();
     EndSceneFrame();
@@ -137,9 +137,9 @@ void GameFrame::SetPaused(bool pause) {
 
 void GameFrame::DrawPauseScreen() {
   DrawKeptFrame();
-  SetBlend(1, kPauseDimming);
+  SetBlend(BlendMode::kAlpha, kPauseDimming);
   FillBox(0, 0, kScreenWidth, kScreenHeight, MakeColor(0, 0, 0), 1);
-  SetBlend(0, 0);
+  SetBlend(BlendMode::kNone, 0);
   const uint32_t white = MakeColor(255, 255, 255);
   const uint32_t black = MakeColor(0, 0, 0);
   DrawTextWithFont(kPausedX, kPausedY, "PAUSED", white, largeFont, black, 0);
@@ -160,20 +160,19 @@ void GameFrame::RunScene() {
   }
 }
 
-void GameFrame::ChangeScene(int32_t newScene) {
-  if (newScene == scene) return;
+void GameFrame::ChangeScene(Scene newScene) {
+  if (static_cast<int32_t>(newScene) == scene) return;
   const auto from = static_cast<Scene>(scene);
-  if (newScene == static_cast<int32_t>(Scene::kTitle)) {
-    if (from == Scene::kRanking) WriteSaveFile(3);
-    if (from == Scene::kConfig) WriteSaveFile(4);
+  if (newScene == Scene::kTitle && (from == Scene::kRanking || from == Scene::kConfig)) {
+    WriteSaveFile(from);
   }
-  scene = newScene;
+  scene = static_cast<int32_t>(newScene);
   sceneStartMillis = NowMillis();
-  if (scene == static_cast<int32_t>(Scene::kLogo)) EnterLogo();
-  if (scene == static_cast<int32_t>(Scene::kTitle)) EnterTitle();
-  if (scene == static_cast<int32_t>(Scene::kPlay)) EnterPlay();
-  if (scene == static_cast<int32_t>(Scene::kNameEntry)) EnterNameEntry();
-  if (scene == static_cast<int32_t>(Scene::kQuit)) quitRequested = true;
+  if (newScene == Scene::kLogo) EnterLogo();
+  if (newScene == Scene::kTitle) EnterTitle();
+  if (newScene == Scene::kPlay) EnterPlay();
+  if (newScene == Scene::kNameEntry) EnterNameEntry();
+  if (newScene == Scene::kQuit) quitRequested = true;
 }
 
 void GameFrame::CalibrateSpeedScale() {
@@ -197,39 +196,40 @@ void GameFrame::MeasureFrameRate() {
 }
 
 void GameFrame::LogoScene() {
-  if (PadState() == actionButton1) ChangeScene(1);
+  if (PadState() == actionButton1) ChangeScene(Scene::kTitle);
 }
 
 void GameFrame::TitleScene() {
-  if (PadState() == actionButton1) ChangeScene(2);
+  if (PadState() == actionButton1) ChangeScene(Scene::kPlay);
 }
 
 void GameFrame::PlayScene() {
   DrawPlaceholder(smallFont, "push X to GAMEOVER", "push C to GAMECLEAR");
   const uint16_t pad = PadState();
-  if (pad == actionButton2) ChangeScene(5);
-  if (pad == actionButton3) ChangeScene(6);
+  if (pad == actionButton2) ChangeScene(Scene::kGameOver);
+  if (pad == actionButton3) ChangeScene(Scene::kGameClear);
 }
 
 void GameFrame::RankingScene() {
   DrawPlaceholder(smallFont, "This screen is RANKING.", "Push Z Key to TITLE.");
-  if (PadState() == actionButton1) ChangeScene(1);
+  if (PadState() == actionButton1) ChangeScene(Scene::kTitle);
 }
 
 void GameFrame::NameEntryScene() {
   DrawPlaceholder(smallFont, "This screen is NAME ENTRY.", "Push Z Key to TITLE.");
-  if (PadState() == actionButton1) ChangeScene(1);
+  if (PadState() == actionButton1) ChangeScene(Scene::kTitle);
 }
 
 void GameFrame::ConfigScene() {
   DrawPlaceholder(smallFont, "This screen is CONFIG.", "Push Z Key to TITLE.");
-  if (PadState() == actionButton1) ChangeScene(1);
+  if (PadState() == actionButton1) ChangeScene(Scene::kTitle);
 }
 
 void GameFrame::GameClearScene() {
-  if (NowMillis() - sceneStartMillis > 5000) ChangeScene(1);
+  if (NowMillis() - sceneStartMillis > 5000) ChangeScene(Scene::kTitle);
 }
 
 void GameFrame::GameOverScene() {
-  if (NowMillis() - sceneStartMillis > 5000) ChangeScene(qualifiesForRanking ? 7 : 1);
+  if (NowMillis() - sceneStartMillis > 5000)
+    ChangeScene(qualifiesForRanking ? Scene::kNameEntry : Scene::kTitle);
 }

@@ -43,10 +43,10 @@ class GameFrame {
   // The whole life of the program. -1 when the platform cannot start.
   int Run();
   // The one way any scene changes the scene number.
-  void ChangeScene(int32_t newScene);
+  void ChangeScene(Scene newScene);
 
   virtual void LoadResources() {}
-  virtual void WriteSaveFile(int32_t leavingScene) { (void)leavingScene; }
+  virtual void WriteSaveFile(Scene leavingScene) { (void)leavingScene; }
   virtual void EnterLogo() {}
   virtual void EnterTitle() {}
   virtual void EnterPlay() {}
@@ -68,7 +68,7 @@ class GameFrame {
   virtual void EndSceneFrame() {}
   virtual void EndOfRun() {}
 
-  int32_t scene = 0;
+  int32_t scene = 0;           // a Scene's number; the loop runs nothing for a number outside 0-7
   bool paused = false;         // play stands still: no update, no frame count, the clock held
   int32_t fpsWindowStart = 0;  // NowMillis at the first frame of the 60-frame window
   bool quitRequested = false;

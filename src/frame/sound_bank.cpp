@@ -33,7 +33,8 @@ int32_t RegisterEffect(int32_t handle, int16_t baseVolume) {
   return static_cast<int32_t>(soundHandles.size()) - 1;
 }
 
-void PlayEffect(int16_t index) {
+void PlayEffect(Sound sound) {
+  const auto index = static_cast<int16_t>(sound);
   if (!ValidIndex(index)) return;
   const int32_t handle = soundHandles[index];
   const auto volume = static_cast<int16_t>(soundVolumes[index] * effectVolume / 10);
@@ -41,7 +42,8 @@ void PlayEffect(int16_t index) {
   StartSound(handle, kPlayOnce, 1);
 }
 
-void PlayMusic(int16_t index) {
+void PlayMusic(Sound music) {
+  const auto index = static_cast<int16_t>(music);
   if (!ValidIndex(index)) return;
   const int32_t handle = soundHandles[index];
   if (handle == currentMusic) return;
@@ -50,6 +52,11 @@ void PlayMusic(int16_t index) {
   currentMusic = handle;
   SetSoundVolume(appliedMusicVolume, handle);
   StartSound(handle, kPlayLoop, 1);
+}
+
+int32_t SoundHandle(Sound sound) {
+  const auto index = static_cast<int16_t>(sound);
+  return ValidIndex(index) ? soundHandles[index] : -1;
 }
 
 int16_t SoundIndexOf(int32_t handle) {

@@ -333,7 +333,8 @@ uint32_t MakeColor(int r, int g, int b) {
   return 0xFF000000u | (uint32_t(r & 255) << 16) | (uint32_t(g & 255) << 8) | uint32_t(b & 255);
 }
 
-void SetBlend(int mode, int param) {
+void SetBlend(BlendMode blendMode, int param) {
+  const int mode = static_cast<int>(blendMode);
   ActiveBackend().Observe("SetBlend", -1, {double(mode), double(param)});
   auto& draw = Shared().draw;
   draw.blendMode = mode;

@@ -65,9 +65,15 @@ void DrawImageQuad(float x1, float y1, float x2, float y2, float x3, float y3, f
 void FillBox(int x1, int y1, int x2, int y2, uint32_t colour, int filled);
 // A colour from three components 0-255.
 uint32_t MakeColor(int r, int g, int b);
-// Mode of all later drawings: 0 none, 1 alpha with opacity param, 2 additive with strength param,
-// 3 subtractive. The param is clamped to 0-255.
-void SetBlend(int mode, int param);
+// How later drawings meet what is already drawn; the numbers are the modes' own.
+enum class BlendMode : int {
+  kNone = 0,      // the picture replaces the screen
+  kAlpha = 1,     // mixed in at opacity param
+  kAdd = 2,       // added at strength param
+  kSubtract = 3,  // subtracted at strength param
+};
+// Mode of all later drawings. The param is clamped to 0-255.
+void SetBlend(BlendMode mode, int param);
 // Every later drawing's colour is multiplied by r/255, g/255, b/255 (each clamped to 0-255).
 void SetTint(int r, int g, int b);
 

@@ -84,11 +84,11 @@ void HormingMover::Move(MoverRecord& record, float, float) {
     h.trailAngle[k] = std::atan2(h.trailY[k] - h.trailY[k + 1], h.trailX[k] - h.trailX[k + 1]);
     SetRibbonEdges(h, h.trailX[k + 1], h.trailY[k + 1], h.trailAngle[k]);
     if (k - 1 <= kFirstDrawnCell) {
-      SetBlend(2, 255);
+      SetBlend(BlendMode::kAdd, 255);
       DrawAnimationQuad(*record.images, k - 1, Trunc(h.ribbonPrevAX), Trunc(h.ribbonPrevAY),
                         Trunc(h.ribbonPrevBX), Trunc(h.ribbonPrevBY), Trunc(h.ribbonCurBX),
                         Trunc(h.ribbonCurBY), Trunc(h.ribbonCurAX), Trunc(h.ribbonCurAY));
-      SetBlend(0, 0);
+      SetBlend(BlendMode::kNone, 0);
     }
     if (WithinRange(h.trailX[kRibbonCells], h.trailY[kRibbonCells], aimX, aimY)) {
       h.trailLength = 0;

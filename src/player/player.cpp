@@ -34,9 +34,6 @@ constexpr int16_t kLabelUpdates = 40;
 constexpr int16_t kNoLabel = 2;
 
 // Effect kinds and sound-bank indices used here.
-constexpr int16_t kShipExplosion = 1;
-constexpr int16_t kBombBlast = 6;
-constexpr int16_t kSoundShot = 11, kSoundRipple = 12, kSoundChime = 8, kSoundHyper = 18;
 
 // Animations of shipImages.
 constexpr int kAnimShip = 0, kAnimProtection = 1, kAnimBombLabel = 5, kAnimShipLabel = 6;
@@ -139,20 +136,20 @@ void Player::UpdatePlayer(EffectManager& effects, LockList& lockList) {
       NowMillis() - sceneStartMillis > kLaserStartDelayMillis) {
     FireLaser();
     shotCooldown = kShotCooldown;
-    PlayEffect(kSoundShot);
+    PlayEffect(Sound::kLaser);
     RequestVolley(lockList);
   }
   if ((pad & actionButton2) != 0 && shotCooldown == 0 && !entering) {
     FireRipple();
     shotCooldown = kShotCooldown;
-    PlayEffect(kSoundRipple);
+    PlayEffect(Sound::kRipple);
     RequestVolley(lockList);
   }
   if (hyperActive) UpdateHyperMode();
   if ((pad & actionButton3) != 0 && shotCooldown == 0 && !entering && hyperActive) {
     FireMadRay();
     shotCooldown = kMadRayCooldown;
-    PlayEffect(kSoundShot);
+    PlayEffect(Sound::kLaser);
     RequestVolley(lockList);
   }
   LaunchVolley(ship.x, ship.y, lockList);
@@ -164,7 +161,7 @@ void Player::UpdatePlayer(EffectManager& effects, LockList& lockList) {
 void Player::LoseShip(EffectManager& effects) {
   MoverRecord& ship = Ship();
   lives -= 1;
-  effects.SpawnEffect(kShipExplosion, ship.x - 72, ship.y - 80, 0, 0, 1);
+  effects.SpawnEffect(EffectKind::kShipExplosion, ship.x - 72, ship.y - 80, 0, 0, 1);
   if (lives < 0) return;  // the ship stays destroyed; the play scene ends the game
   ship.life = 1;
   ship.x = kEnterX;
@@ -212,14 +209,15 @@ void Player::UpdateProtection() {
     invincible = false;
   } else {
     ship.hitClass = 3;
-    DrawAnimationBlended(shipImages, kAnimProtection, Trunc(ship.x), Trunc(ship.y), 0, 128);
+    DrawAnimationBlended(shipImages, kAnimProtection, Trunc(ship.x), Trunc(ship.y),
+                         BlendMode::kAlpha, 128);
   }
 }
 
 void Player::UpdateHyperMode() {
   if (gauge == kGaugeFull) {  // its first update
     StartProtection();
-    PlayEffect(kSoundHyper);
+    PlayEffect(Sound::kHyper);
   }
   if (hyperGlow < kGlowFull && gauge != 0) hyperGlow += kGlowStep;
   if (gauge != 0) gauge -= kGaugeDrain;
@@ -237,8 +235,8 @@ void Player::UpdateBomb(EffectManager& effects) {
     const int blastY = RandomUpTo(9) * 40;
     if (bombFlash < kFlashPeak && bombTimer < kFlashFallFrom) bombFlash += kFlashStep;
     if (frameCounter % 2 == 0) {
-      effects.SpawnEffect(kBombBlast, static_cast<float>(blastX), static_cast<float>(blastY), 0, 0,
-                          frameCounter % 6 == 0 ? 1 : 0);
+      effects.SpawnEffect(EffectKind::kBombBlast, static_cast<float>(blastX),
+                          static_cast<float>(blastY), 0, 0, frameCounter % 6 == 0 ? 1 : 0);
     }
   }
   if (bombTimer >= kFlashFallFrom) bombFlash -= kFlashStep;
@@ -257,13 +255,13 @@ void Player::DrawBanners() {
   if (power >= 3000 && levelUpTimer == 41) levelUpBanner = 3;
   if (power >= 5000 && levelUpTimer == 81) levelUpBanner = 4;
   if (levelUpBanner != 0) {
-    if (levelUpTimer == 0 || levelUpTimer == 41 || levelUpTimer == 81) PlayEffect(kSoundChime);
+    if (levelUpTimer == 0 || levelUpTimer == 41 || levelUpTimer == 81) PlayEffect(Sound::kChime);
     const int rise = 2 * (levelUpTimer - 40 * (levelUpBanner - 2));
     const bool darken = levelUpTimer % 3 == 0;
-    if (darken) SetBlend(3, 255);
+    if (darken) SetBlend(BlendMode::kSubtract, 255);
     DrawAnimation(shipImages, levelUpBanner, Trunc(ship.x - 66),
                   Trunc(ship.y - static_cast<float>(rise + 20)));
-    if (darken) SetBlend(0, 0);
+    if (darken) SetBlend(BlendMode::kNone, 0);
     if (levelUpTimer == 40 || levelUpTimer == 80 || levelUpTimer == 120) levelUpBanner = 0;
     levelUpTimer += 1;
   }
@@ -271,14 +269,14 @@ void Player::DrawBanners() {
   // Pick-up label: a new pick-up during a running label changes the label, not its clock.
   if (pickupLabel != kNoLabel && labelTimer == 0) labelTimer = kLabelUpdates;
   if (labelTimer > 0) {
-    if (labelTimer == kLabelUpdates) PlayEffect(kSoundChime);
+    if (labelTimer == kLabelUpdates) PlayEffect(Sound::kChime);
     const bool darken = labelTimer % 3 == 0;
-    if (darken) SetBlend(3, 255);
+    if (darken) SetBlend(BlendMode::kSubtract, 255);
     const int labelX = Trunc(ship.x - 6);
     const int labelY = Trunc(ship.y + static_cast<float>(2 * labelTimer - 80));
     if (pickupLabel == 0) DrawAnimation(shipImages, kAnimShipLabel, labelX, labelY);
     if (pickupLabel == 1) DrawAnimation(shipImages, kAnimBombLabel, labelX, labelY);
-    if (darken) SetBlend(0, 0);
+    if (darken) SetBlend(BlendMode::kNone, 0);
     labelTimer -= 1;
     if (labelTimer == 0) pickupLabel = kNoLabel;
   }

@@ -59,6 +59,6 @@ void RippleMover::Move(MoverRecord& record, float, float) {
 
 void MadrayMover::Move(MoverRecord& record, float, float) {
   record.x += ScaleSpeed(24);
-  DrawAnimationBlended(*record.images, 1, Trunc(record.x), Trunc(record.y), 1, 255);
+  DrawAnimationBlended(*record.images, 1, Trunc(record.x), Trunc(record.y), BlendMode::kAdd, 255);
   if (record.x > 640) record.life = 0;
 }

@@ -90,7 +90,8 @@ void Player::FireRipple() {
 
 void Player::FireMadRay() {
   const MoverRecord& ship = Ship();
-  DrawAnimationBlended(madRayImages, 0, Trunc(ship.x + 48), Trunc(ship.y - 70), 1, 255);
+  DrawAnimationBlended(madRayImages, 0, Trunc(ship.x + 48), Trunc(ship.y - 70), BlendMode::kAdd,
+                       255);
   shots.push_back(
       Shot(ship.x + 152, ship.y - 70, 192, 160, 192, 130, madRayImages, 3, madrayMover));
 }

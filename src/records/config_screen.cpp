@@ -13,7 +13,9 @@
 
 namespace {
 constexpr int16_t kEntries = 8;
-constexpr std::array<int16_t, 5> kMusicTestTracks = {0, 1, 17, 20, 22};
+constexpr std::array<Sound, 5> kMusicTestTracks = {Sound::kTitleMusic, Sound::kBattleMusic1,
+                                                   Sound::kBattleMusic2, Sound::kBattleMusic3,
+                                                   Sound::kNameEntryMusic};
 constexpr std::array<int16_t, 3> kButtonBits = {16, 32, 64};
 
 bool IsButtonBit(uint16_t pad) { return pad == 16 || pad == 32 || pad == 64; }
@@ -45,7 +47,7 @@ void DrawIfValid(int x, int y, int32_t handle) {
 }  // namespace
 
 void ShootGame::ConfigScene() {
-  DrawImage(0, 0, backgrounds[12], 0);
+  DrawImage(0, 0, backgrounds[BackgroundPicture::kConfig], 0);
   const int16_t playing = CurrentMusicIndex();
   if (playing >= 0) SetSoundVolume(static_cast<int>(musicVolume * 25.5), soundHandles[playing]);
   DarkenMenuBackground();
@@ -75,7 +77,7 @@ void ShootGame::ConfigScene() {
     const uint16_t pad = ReadMenuPad();
     if (editPosition != 3) DrawImage(89, 337 + 32 * editPosition, menuParts[5], 1);
     const bool assign = IsButtonBit(pad) && inputRepeat > 1;
-    if (assign) PlayEffect(13);
+    if (assign) PlayEffect(Sound::kMenuConfirm);
     if (editPosition >= 0 && editPosition <= 2) {
       if (assign) {
         int16_t* actions[] = {&actionButton1, &actionButton2, &actionButton3};
@@ -108,7 +110,7 @@ void ShootGame::ConfigScene() {
       PlayMusic(kMusicTestTracks[musicTestTrack >= 0 && musicTestTrack <= 4 ? musicTestTrack : 0]);
     } else if (menuCursor == 6 && inputRepeat > 1) {
       keyEditing = true;
-      PlayEffect(13);
+      PlayEffect(Sound::kMenuConfirm);
     } else if (menuCursor == 7 && inputRepeat > 1) {
       windowMode = settingResets.windowMode;
       musicVolume = settingResets.musicVolume;
@@ -119,16 +121,16 @@ void ShootGame::ConfigScene() {
       actionButton1 = settingResets.actionButton1;
       actionButton2 = settingResets.actionButton2;
       actionButton3 = settingResets.actionButton3;
-      PlayEffect(13);
+      PlayEffect(Sound::kMenuConfirm);
     }
   }
 
   if (pad == kPadUp && inputRepeat > 1) {
     menuCursor -= 1;
-    PlayEffect(14);
+    PlayEffect(Sound::kMenuCursor);
   } else if (pad == kPadDown && inputRepeat > 1) {
     menuCursor += 1;
-    PlayEffect(14);
+    PlayEffect(Sound::kMenuCursor);
   }
   if (menuCursor < 0) menuCursor = 7;
   if (menuCursor > 7) menuCursor = 0;
@@ -155,7 +157,7 @@ void ShootGame::ConfigScene() {
       case 5: musicTestTrack += step; break;
       default: break;
     }
-    if (menuCursor <= 5 && !leftRange) PlayEffect(14);
+    if (menuCursor <= 5 && !leftRange) PlayEffect(Sound::kMenuCursor);
   }
   if (menuCursor == 3 && (pad == kPadLeft || pad == kPadRight) && inputRepeat > 1) {
     showFrameRate = showFrameRate == 1 ? 0 : 1;
@@ -170,10 +172,10 @@ void ShootGame::ConfigScene() {
 
   if (pad == static_cast<uint16_t>(actionButton2) && inputRepeat > 1) {
     inputRepeat = 0;
-    PlayEffect(13);
-    bgTarget = 10;
+    PlayEffect(Sound::kMenuConfirm);
+    bgTarget = BackgroundPicture::kTitle;
   }
-  BackgroundCrossfade(5);
-  if (bgFadeAlpha == 255) ChangeScene(1);
+  BackgroundCrossfade(CrossfadeMode::kMenu);
+  if (bgFadeAlpha == 255) ChangeScene(Scene::kTitle);
   CountMenuInput(*this, pad);
 }

@@ -3,7 +3,8 @@
 #include "records/save_file.h"
 #include "shell/shoot_game.h"
 
-void ShootGame::WriteSaveFile(int32_t leavingScene) {
+void ShootGame::WriteSaveFile(Scene leavingScene) {
   // A folder that cannot be written leaves the game running with its record in memory.
-  StoreSaveFile(leavingScene);
+  StoreSaveFile(leavingScene == Scene::kConfig ? SaveScope::kRankingAndSettings
+                                               : SaveScope::kRanking);
 }

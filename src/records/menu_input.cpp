@@ -5,7 +5,7 @@
 
 void DarkenMenuBackground() {
   if ((frameCounter & 3) != 0) return;
-  SetBlend(1, 64);
+  SetBlend(BlendMode::kAlpha, 64);
   FillBox(0, 0, 640, 480, MakeColor(0, 0, 0), 1);
-  SetBlend(0, 0);
+  SetBlend(BlendMode::kNone, 0);
 }

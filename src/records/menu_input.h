@@ -8,7 +8,6 @@
 #include "platform/platform.h"
 #include "shell/shoot_game.h"
 
-constexpr uint16_t kFirstGrade = 124;  // glyph of the lowest grade
 constexpr uint16_t kNameGlyphs = 104;  // codes 0-103 are name characters; 64 is the blank
 
 inline uint16_t ReadMenuPad() { return static_cast<uint16_t>(ReadPad(0x1001)); }

@@ -13,19 +13,19 @@ constexpr int16_t kKeyColumns = 13;
 constexpr int16_t kDeleteKey = 102;
 constexpr int16_t kEndKey = 103;
 constexpr int16_t kRepeatFrames = 6;  // a held direction moves at once, then every sixth frame
-constexpr int16_t kNameEntryMusic = 22;
 }  // namespace
 
 void ShootGame::NameEntryScene() {
-  PlayMusic(kNameEntryMusic);
-  DrawImage(0, 0, backgrounds[11], 0);
+  PlayMusic(Sound::kNameEntryMusic);
+  DrawImage(0, 0, backgrounds[BackgroundPicture::kRanking], 0);
   DarkenMenuBackground();
   DrawImage(32, 16, nameEntryParts[0], 1);
   DrawImage(80, 62, nameEntryParts[1], 1);
   DrawImage(80, 94, nameEntryParts[2], 1);
   const uint16_t pad = ReadMenuPad();
   DrawNumber(score, 292, 62, 7, 7);
-  if (gradeCode >= kFirstGrade && gradeCode <= 138) DrawImage(292, 89, rankingGlyphs[gradeCode], 1);
+  if (gradeCode >= kLowestGrade && gradeCode <= kHighestGrade)
+    DrawImage(292, 89, rankingGlyphs[gradeCode], 1);
 
   if ((pad & actionButton1) != 0 && inputRepeat > 1) {
     const int16_t c = keyboardCursor;
@@ -45,17 +45,17 @@ void ShootGame::NameEntryScene() {
         // The ranking starts its arrow blink afresh, whatever the last game's gauge left behind.
         rankingBlink = 304;
         fadeRising = false;
-        ChangeScene(3);
-        StopSound(soundHandles[kNameEntryMusic]);
+        ChangeScene(Scene::kRanking);
+        StopSound(SoundHandle(Sound::kNameEntryMusic));
       }
     }
-    PlayEffect(13);
+    PlayEffect(Sound::kMenuConfirm);
   }
   if ((pad & actionButton2) != 0 && inputRepeat > 1) {
     keyboardCursor = kDeleteKey;
     if (editPosition > 0) editPosition -= 1;
     nameBuffer[editPosition] = kBlankGlyph;
-    PlayEffect(13);
+    PlayEffect(Sound::kMenuConfirm);
   }
 
   if (keyboardRepeat % kRepeatFrames == 0) {
@@ -81,7 +81,7 @@ void ShootGame::NameEntryScene() {
 
   CountMenuInput(*this, pad);
   if (pad >= 1 && pad <= 12) {
-    if (keyboardRepeat % kRepeatFrames == 0) PlayEffect(14);
+    if (keyboardRepeat % kRepeatFrames == 0) PlayEffect(Sound::kMenuCursor);
     keyboardRepeat += 1;
   } else {
     keyboardRepeat = 0;

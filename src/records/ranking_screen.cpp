@@ -14,7 +14,6 @@ constexpr int kLastPage = 10;  // the entry shown in the top row runs 0-10
 constexpr int kRowsShown = 10;
 constexpr int kRankLabelGlyph = 104;
 constexpr int kDigitGlyph = 52;
-constexpr int kWideGrade = 138;
 }  // namespace
 
 void ShootGame::InsertRankingEntry(const std::array<int16_t, 8>& entryName, uint32_t entryScore,
@@ -41,7 +40,7 @@ void ShootGame::InsertRankingEntry(const std::array<int16_t, 8>& entryName, uint
 }
 
 void ShootGame::RankingScene() {
-  DrawImage(0, 0, backgrounds[11], 0);
+  DrawImage(0, 0, backgrounds[BackgroundPicture::kRanking], 0);
   const uint16_t pad = ReadMenuPad();
   DarkenMenuBackground();
   DrawImage(390, 15, rankingImage, 1);
@@ -53,12 +52,12 @@ void ShootGame::RankingScene() {
   } else if (pad == kPadDown && inputRepeat > 1 && rankingPage != kLastPage) {
     rankingPage += 1;
   }
-  if (rankingPage != pageBefore) PlayEffect(14);
+  if (rankingPage != pageBefore) PlayEffect(Sound::kMenuCursor);
 
-  SetBlend(1, rankingBlink);
+  SetBlend(BlendMode::kAlpha, rankingBlink);
   if (rankingPage != 0) DrawImage(295, 76, pageCells[0], 1);
   if (rankingPage != kLastPage) DrawImage(295, 450, pageCells[1], 1);
-  SetBlend(0, 0);
+  SetBlend(BlendMode::kNone, 0);
   rankingBlink += fadeRising ? 8 : -8;
   if (rankingBlink == 0) fadeRising = true;
   if (rankingBlink == 304) fadeRising = false;
@@ -78,22 +77,22 @@ void ShootGame::RankingScene() {
     const DigitArray& digits = DecimalDigits(savedRecord.rankScore[e]);
     for (int k = 0; k < 7; ++k) DrawImage(312 + 26 * k, y, rankingGlyphs[kDigitGlyph + digits[k]], 1);
     const uint16_t grade = savedRecord.rankGrade[e];
-    if (grade == kWideGrade) {
-      DrawImage(508, y, rankingGlyphs[kWideGrade], 1);
-    } else if (grade >= kFirstGrade && grade < kWideGrade) {
+    if (grade == kHighestGrade) {  // the one grade twice as wide as the others
+      DrawImage(508, y, rankingGlyphs[kHighestGrade], 1);
+    } else if (grade >= kLowestGrade && grade < kHighestGrade) {
       DrawImage(524, y, rankingGlyphs[grade], 1);
     }
   }
 
   if (pad == static_cast<uint16_t>(actionButton2) && inputRepeat > 1) {
     inputRepeat = 0;
-    PlayEffect(13);
-    bgTarget = 10;
+    PlayEffect(Sound::kMenuConfirm);
+    bgTarget = BackgroundPicture::kTitle;
   }
-  BackgroundCrossfade(5);
+  BackgroundCrossfade(CrossfadeMode::kMenu);
   if (bgFadeAlpha == 255) {
     fadeRising = false;
-    ChangeScene(1);
+    ChangeScene(Scene::kTitle);
   }
   CountMenuInput(*this, pad);
 }

@@ -48,7 +48,7 @@ void Write(std::array<uint8_t, kSaveFileSize>& bytes, size_t offset, T value) {
 SaveRecord EmptyRecord() {
   SaveRecord record;
   for (auto& name : record.rankName) name.fill(kBlankGlyph);
-  record.rankGrade.fill(124);
+  record.rankGrade.fill(kLowestGrade);
   const SettingResets resets;
   record.windowMode = resets.windowMode;
   record.musicVolume = resets.musicVolume;
@@ -140,8 +140,8 @@ void ReadSaveFile(const char* path) {
   settingResets.actionButton3 = actionButton3;
 }
 
-bool StoreSaveFile(int32_t leavingScene, const char* path) {
-  if (leavingScene == 4) {
+bool StoreSaveFile(SaveScope scope, const char* path) {
+  if (scope == SaveScope::kRankingAndSettings) {
     savedRecord.windowMode = windowMode;
     savedRecord.musicVolume = musicVolume;
     savedRecord.effectVolume = effectVolume;

@@ -10,7 +10,9 @@
 constexpr int kRankingEntries = 20;
 constexpr int kNameLength = 8;
 constexpr int kSaveFileSize = 456;
-constexpr int16_t kBlankGlyph = 64;
+constexpr int16_t kBlankGlyph = 64;      // name glyph of an empty place
+constexpr uint16_t kLowestGrade = 124;   // glyph codes of the grades: 124 the lowest ...
+constexpr uint16_t kHighestGrade = 138;  // ... 138 the highest
 
 // The file image, field by field (the file's byte layout is produced by Encode/Decode).
 struct SaveRecord {
@@ -64,7 +66,9 @@ constexpr const char* kSaveFilePath = "save.dat";
 // Reads save.dat into the stored record, the live settings and the reset values. Without a
 // readable file: reset values, buttons 16/32/64 and an empty ranking.
 void ReadSaveFile(const char* path = kSaveFilePath);
+// What a save writes: the stored record as it is (leaving the ranking), or with the live settings
+// copied into it first (leaving the configuration screen).
+enum class SaveScope { kRanking, kRankingAndSettings };
 // Writes the stored record with WriteFileSafely (atomically where the folder allows it, through a
-// link to its target). With leavingScene 4 the live settings are copied into the record first.
-// False when the file could not be written.
-bool StoreSaveFile(int32_t leavingScene, const char* path = kSaveFilePath);
+// link to its target). False when the file could not be written.
+bool StoreSaveFile(SaveScope scope, const char* path = kSaveFilePath);

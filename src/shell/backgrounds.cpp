@@ -12,14 +12,13 @@ namespace {
 
 constexpr int16_t kFadeStep = 15;  // opacity added per frame: 17 frames from 0 to 255
 constexpr int16_t kFadeComplete = 255;
-constexpr int16_t kPlayMode = 6;  // play, game over, game clear: pictures follow the level
 
 void FillScreen(int r, int g, int b) { FillBox(0, 0, 640, 480, MakeColor(r, g, b), 1); }
 
 }  // namespace
 
-void ShootGame::BackgroundCrossfade(int16_t mode) {
-  if (mode == kPlayMode) {
+void ShootGame::BackgroundCrossfade(CrossfadeMode mode) {
+  if (mode == CrossfadeMode::kPlay) {
     bgShown = shell::LevelPicture(enemyManager.shownLevel);
     bgTarget = shell::LevelPicture(enemyManager.level);
     if (bgFadeAlpha == kFadeComplete) {
@@ -29,20 +28,20 @@ void ShootGame::BackgroundCrossfade(int16_t mode) {
   }
 
   if (bgShown != bgTarget || bgFadeAlpha == kFadeComplete) {
-    SetBlend(1, bgFadeAlpha);
+    SetBlend(BlendMode::kAlpha, bgFadeAlpha);
     DrawImage(0, 0, backgrounds[bgTarget], 0);
-    SetBlend(0, bgFadeAlpha);  // blending off; the parameter is not read in mode 0
+    SetBlend(BlendMode::kNone, bgFadeAlpha);  // blending off; the parameter is not read in mode 0
   }
 
   if (player.bombActive) {
-    SetBlend(1, player.bombFlash);
+    SetBlend(BlendMode::kAlpha, player.bombFlash);
     FillScreen(180, 5, 0);
-    SetBlend(0, 0);
+    SetBlend(BlendMode::kNone, 0);
   }
   if (player.hyperActive) {
-    SetBlend(1, player.hyperGlow / 4);
+    SetBlend(BlendMode::kAlpha, player.hyperGlow / 4);
     FillScreen(0, 128, 255);
-    SetBlend(0, 0);
+    SetBlend(BlendMode::kNone, 0);
   }
 
   if (bgFadeAlpha == kFadeComplete && bgShown == bgTarget) {

@@ -12,13 +12,12 @@
 #include "shell/shoot_game.h"
 
 namespace {
-constexpr int16_t kPlayMode = 6;
 constexpr int kLowestRankingEntry = 19;
 }  // namespace
 
 void ShootGame::GameOverScene() {
   DrawImage(0, 0, backgrounds[shell::LevelPicture(enemyManager.level)], 0);
-  BackgroundCrossfade(kPlayMode);
+  BackgroundCrossfade(CrossfadeMode::kPlay);
   // The ship is no longer updated; its record stays, and the enemies aim at its top-left corner.
   // No collision pass runs, so nothing is hit any more.
   const shell::ShipCorner ship = shell::ShipPosition(player);
@@ -39,7 +38,7 @@ void ShootGame::GameOverScene() {
 
 void ShootGame::GameClearScene() {
   DrawImage(0, 0, backgrounds[shell::LevelPicture(enemyManager.level)], 0);
-  BackgroundCrossfade(kPlayMode);
+  BackgroundCrossfade(CrossfadeMode::kPlay);
   // The ship can still move and fire; the enemies are neither updated nor drawn.
   player.UpdatePlayer(effectManager, enemyManager.lockList);
   effectManager.UpdateEffects();

@@ -34,8 +34,7 @@ constexpr int16_t kMenuEntries = 4;  // start, ranking, configuration, quit
 constexpr int kMenuTop = 303;        // y of the menu heading; entries follow 32 pixels apart
 constexpr int kMenuLineHeight = 32;
 
-// A score above a threshold earns the next grade; the grade glyphs start at 124.
-constexpr int32_t kLowestGrade = 124;
+// A score above a threshold earns the next grade (glyph codes from kLowestGrade up).
 constexpr std::array<uint32_t, 14> kGradeThresholds{20000,  50000,  100000, 200000, 250000,
                                                     350000, 400000, 450000, 500000, 550000,
                                                     600000, 700000, 800000, 900000};
@@ -48,15 +47,15 @@ void ShootGame::EnterLogo() {
 }
 
 void ShootGame::LogoScene() {
-  DrawImage(0, 0, backgrounds[shell::kQuitPicture], 0);
-  if (fadeAlpha == 0 && fadeRising) PlayEffect(shell::kLogoChime);
-  SetBlend(1, fadeAlpha);
+  DrawImage(0, 0, backgrounds[BackgroundPicture::kQuit], 0);
+  if (fadeAlpha == 0 && fadeRising) PlayEffect(Sound::kLogoChime);
+  SetBlend(BlendMode::kAlpha, fadeAlpha);
   DrawImage(206, 192, logoImage, 1);
-  SetBlend(0, 0);
+  SetBlend(BlendMode::kNone, 0);
   fadeAlpha =
       static_cast<int16_t>(fadeRising ? fadeAlpha + kLogoFadeStep : fadeAlpha - kLogoFadeStep);
   if (fadeAlpha == kLogoPeak) fadeRising = false;
-  if (fadeAlpha == kLogoEnd) ChangeScene(static_cast<int32_t>(Scene::kTitle));
+  if (fadeAlpha == kLogoEnd) ChangeScene(Scene::kTitle);
 }
 
 void ShootGame::EnterTitle() {
@@ -73,14 +72,14 @@ void ShootGame::EnterTitle() {
   editPosition = 0;
   fadeAlpha = kPromptTop;
   rankingBlink = 304;
-  bgShown = shell::kTitlePicture;
-  bgTarget = shell::kTitlePicture;
+  bgShown = BackgroundPicture::kTitle;
+  bgTarget = BackgroundPicture::kTitle;
   bgFadeAlpha = 0;
 }
 
 void ShootGame::TitleScene() {
-  PlayMusic(shell::kTitleMusic);
-  DrawImage(0, 0, backgrounds[shell::kTitlePicture], 0);
+  PlayMusic(Sound::kTitleMusic);
+  DrawImage(0, 0, backgrounds[BackgroundPicture::kTitle], 0);
   DarkenMenuBackground();
   DrawImage(0, 50, titleImage, 1);
   DrawImage(0, 456, underImage, 1);
@@ -89,9 +88,9 @@ void ShootGame::TitleScene() {
   const bool mayAct = inputRepeat > 1;  // a frame without any input came just before
   switch (titleMenuState) {
     case kStatePrompt:
-      SetBlend(1, fadeAlpha);
+      SetBlend(BlendMode::kAlpha, fadeAlpha);
       DrawImage(224, 335, menuParts[0], 1);
-      SetBlend(0, 0);
+      SetBlend(BlendMode::kNone, 0);
       fadeAlpha = static_cast<int16_t>(fadeRising ? fadeAlpha + kPromptFadeStep
                                                   : fadeAlpha - kPromptFadeStep);
       if (fadeAlpha == 0) fadeRising = true;
@@ -107,34 +106,34 @@ void ShootGame::TitleScene() {
       DrawImage(416, cursorY, menuParts[6], 1);
       if (pad == kPadUp && mayAct) {
         menuCursor -= 1;
-        PlayEffect(shell::kMenuCursorMove);
+        PlayEffect(Sound::kMenuCursor);
       } else if (pad == kPadDown && mayAct) {
         menuCursor += 1;
-        PlayEffect(shell::kMenuCursorMove);
+        PlayEffect(Sound::kMenuCursor);
       }
       if (menuCursor < 0) menuCursor = kMenuEntries - 1;
       if (menuCursor > kMenuEntries - 1) menuCursor = 0;
       break;
     }
     case kStateRankingChosen:
-      bgTarget = shell::kRankingPicture;
+      bgTarget = BackgroundPicture::kRanking;
       fadeRising = false;
       if (bgFadeAlpha == 255) {
-        ChangeScene(static_cast<int32_t>(Scene::kRanking));
-        bgShown = shell::kRankingPicture;
+        ChangeScene(Scene::kRanking);
+        bgShown = BackgroundPicture::kRanking;
       }
       break;
     case kStateConfigChosen:
-      bgTarget = shell::kConfigPicture;
+      bgTarget = BackgroundPicture::kConfig;
       if (bgFadeAlpha == 255) {
-        ChangeScene(static_cast<int32_t>(Scene::kConfig));
-        bgShown = shell::kConfigPicture;
+        ChangeScene(Scene::kConfig);
+        bgShown = BackgroundPicture::kConfig;
         menuCursor = 0;
       }
       break;
     case kStateQuitChosen:
-      bgTarget = shell::kQuitPicture;
-      if (bgFadeAlpha == 255) ChangeScene(static_cast<int32_t>(Scene::kQuit));
+      bgTarget = BackgroundPicture::kQuit;
+      if (bgFadeAlpha == 255) ChangeScene(Scene::kQuit);
       break;
     default:
       break;
@@ -142,10 +141,10 @@ void ShootGame::TitleScene() {
 
   if (pad == actionButton1 && inputRepeat > 1) {
     inputRepeat = 0;
-    PlayEffect(shell::kMenuConfirm);
+    PlayEffect(Sound::kMenuConfirm);
     // Each test reads the state afresh, so one confirm makes at most one change.
     if (titleMenuState == kStateMenu && menuCursor == 0) {
-      ChangeScene(static_cast<int32_t>(Scene::kPlay));
+      ChangeScene(Scene::kPlay);
     }
     if (titleMenuState == kStateMenu && menuCursor >= 1 && menuCursor <= 3) {
       titleMenuState = menuCursor;  // 1 ranking, 2 configuration, 3 quit
@@ -153,7 +152,7 @@ void ShootGame::TitleScene() {
     if (titleMenuState == kStatePrompt) titleMenuState = kStateMenu;
   }
 
-  BackgroundCrossfade(5);
+  BackgroundCrossfade(CrossfadeMode::kMenu);
   CountMenuInput(*this, pad);
 }
 

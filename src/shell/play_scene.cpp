@@ -23,8 +23,6 @@ constexpr int kBannerX = 256;
 constexpr float kAimAhead = 320;
 constexpr float kAimAbove = 8;
 
-constexpr int16_t kPlayMode = 6;
-
 }  // namespace
 
 void ShootGame::EnterPlay() {
@@ -51,7 +49,7 @@ void ShootGame::EnterPlay() {
 void ShootGame::PlayScene() {
   PlayMusic(musicIndex);
   DrawImage(0, 0, backgrounds[bgShown], 0);
-  BackgroundCrossfade(kPlayMode);
+  BackgroundCrossfade(CrossfadeMode::kPlay);
 
   shell::ShipCorner ship = shell::ShipPosition(player);
   effectManager.UpdateItems(ship.x + 24, ship.y + 16);
@@ -68,15 +66,15 @@ void ShootGame::PlayScene() {
               targetImage, 1);
   }
   if (player.hyperActive) {
-    SetBlend(1, player.hyperGlow);
+    SetBlend(BlendMode::kAlpha, player.hyperGlow);
     DrawImage(16, 160, breakingThemImage, 1);
-    SetBlend(0, 0);
+    SetBlend(BlendMode::kNone, 0);
   }
 
   // A banner already running keeps its course when the level rises again.
   if (enemyManager.level != enemyManager.shownLevel) levelBannerActive = true;
   if (levelBannerActive) {
-    if (levelBannerFrames == 0) PlayEffect(shell::kLevelUpChime);
+    if (levelBannerFrames == 0) PlayEffect(Sound::kChime);
     DrawImage(kBannerX, static_cast<int>(levelBannerY), levelUpCells[(frameCounter >> 1) & 1], 1);
     levelBannerFrames += 1;
     levelBannerY -= kBannerRise;
@@ -88,8 +86,8 @@ void ShootGame::PlayScene() {
   }
 
   // Heard from the next frame's first step on.
-  if (enemyManager.level > 10 && enemyManager.level < 21) musicIndex = shell::kBattleMusic2;
-  if (enemyManager.level > 20) musicIndex = shell::kBattleMusic3;
+  if (enemyManager.level > 10 && enemyManager.level < 21) musicIndex = Sound::kBattleMusic2;
+  if (enemyManager.level > 20) musicIndex = Sound::kBattleMusic3;
 
-  if (player.lives < 0) ChangeScene(static_cast<int32_t>(Scene::kGameOver));
+  if (player.lives < 0) ChangeScene(Scene::kGameOver);
 }

@@ -139,7 +139,7 @@ bool ReplaySession::StartPlaying(ShootGame& game) {
   savedRecord.rankScore[kLowestRankingEntry] = r.rankingLowestScore;
 
   game.scene = static_cast<int32_t>(Scene::kTitle);
-  game.ChangeScene(static_cast<int32_t>(Scene::kPlay));
+  game.ChangeScene(Scene::kPlay);
   // Then what the rest of the title's frame and the main loop left behind.
   frameCounter = r.frameCounter;
   sceneStartMillis = r.sceneStartMillis;

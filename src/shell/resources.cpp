@@ -19,42 +19,7 @@ namespace {
 // nothing today; it stays a setting so that a packed release needs no code change.
 constexpr const char* kArchiveKey = "zq7vkr2m9tlw";
 
-constexpr int kSoundVoices = 3;       // each sound can sound three times at once
-constexpr int16_t kMusicVolume = -1;  // marks a music entry in the table below
-
-struct SoundFile {
-  const char* path;
-  int16_t baseVolume;  // 0-255 for an effect, kMusicVolume for music
-};
-
-// The sound bank in index order: the place of each file here is its index everywhere in the game.
-// bom35.wav and shoot23_a.wav are loaded twice, as independent sounds with their own volumes.
-constexpr std::array<SoundFile, 24> kSoundFiles{{
-    {"DATA/BGM_Title.mp3", kMusicVolume},          // 0
-    {"DATA/BGM_Battle[01-10].mp3", kMusicVolume},  // 1
-    {"DATA/BGM_Gameclear.mp3", kMusicVolume},      // 2
-    {"DATA/BGM_Gameover.mp3", kMusicVolume},       // 3
-    {"DATA/bom35.wav", 235},                       // 4
-    {"DATA/don18_c.wav", 8},                       // 5
-    {"DATA/gun11_r.wav", 15},                      // 6
-    {"DATA/hit_p07.wav", 20},                      // 7
-    {"DATA/power33.wav", 75},                      // 8
-    {"DATA/shoot22.wav", 15},                      // 9
-    {"DATA/weapon00.wav", 12},                     // 10
-    {"DATA/shoot23_a.wav", 17},                    // 11
-    {"DATA/pyoro65.wav", 5},                       // 12
-    {"DATA/mecha34.wav", 240},                     // 13
-    {"DATA/cursor12.wav", 120},                    // 14
-    {"DATA/_bom35.wav", 90},                       // 15
-    {"DATA/bom35.wav", 96},                        // 16
-    {"DATA/BGM_Battle[11-20].mp3", kMusicVolume},  // 17
-    {"DATA/power32.wav", 255},                     // 18
-    {"DATA/shoot23_a.wav", 255},                   // 19
-    {"DATA/BGM_Battle[21-ED].mp3", kMusicVolume},  // 20
-    {"DATA/cursor05.wav", 48},                     // 21
-    {"DATA/BGM_Nameentry.mp3", kMusicVolume},      // 22
-    {"DATA/logo.wav", 128},                        // 23
-}};
+constexpr int kSoundVoices = 3;  // each sound can sound three times at once
 
 // A whole picture, or the shell's failure value.
 int32_t LoadShellImage(const char* path) { return LoadImageOrFail(LoadFailureGroup::kShell, path); }
@@ -102,10 +67,10 @@ void CutRankingFont(ShootGame& game) {
   }
   for (int j = 0; j < 10; ++j) glyphs[104 + j] = CutSubImage(416, 32 * j, 64, 32, source);
   for (int j = 0; j < 10; ++j) glyphs[114 + j] = CutSubImage(480, 32 * j, 64, 32, source);
-  for (int j = 0; j < 5; ++j) glyphs[124 + j] = CutSubImage(80 * j, 256, 80, 32, source);
+  for (int j = 0; j < 5; ++j) glyphs[kLowestGrade + j] = CutSubImage(80 * j, 256, 80, 32, source);
   for (int j = 0; j < 5; ++j) glyphs[129 + j] = CutSubImage(80 * j, 288, 80, 32, source);
   for (int j = 0; j < 4; ++j) glyphs[134 + j] = CutSubImage(80 * j, 320, 80, 32, source);
-  glyphs[138] = CutSubImage(320, 320, 128, 32, source);
+  glyphs[kHighestGrade] = CutSubImage(320, 320, 128, 32, source);
   game.keyboardImage = CutSubImage(0, 0, 416, 256, source);
   game.keyCursorA = CutSubImage(448, 320, 32, 32, source);
   game.keyCursorB = CutSubImage(480, 320, 32, 32, source);
@@ -170,10 +135,10 @@ void CutMenuParts(ShootGame& game) {
 void LoadShellPictures(ShootGame& game) {
   auto& bg = game.backgrounds;
   game.titleImage = LoadShellImage("DATA/GAMETITLE.bmp");
-  bg[shell::kTitlePicture] = LoadShellImage("DATA/BG[TITLE].jpg");
-  bg[shell::kRankingPicture] = LoadShellImage("DATA/BG[RANKING].jpg");
-  bg[shell::kConfigPicture] = LoadShellImage("DATA/BG[CONFIG].jpg");
-  bg[shell::kQuitPicture] = LoadShellImage("DATA/BG[QUIT].jpg");
+  bg[BackgroundPicture::kTitle] = LoadShellImage("DATA/BG[TITLE].jpg");
+  bg[BackgroundPicture::kRanking] = LoadShellImage("DATA/BG[RANKING].jpg");
+  bg[BackgroundPicture::kConfig] = LoadShellImage("DATA/BG[CONFIG].jpg");
+  bg[BackgroundPicture::kQuit] = LoadShellImage("DATA/BG[QUIT].jpg");
   game.menuImage = LoadShellImage("DATA/menu.bmp");
   CutMenuParts(game);
   game.rankingFontImage = LoadShellImage("DATA/ranking_font.bmp");

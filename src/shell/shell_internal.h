@@ -4,25 +4,10 @@
 
 #include <cstdint>
 
+#include "frame/sound_bank.h"
 #include "player/player.h"
 
 namespace shell {
-
-// Sound-bank indices the shell plays.
-constexpr int16_t kTitleMusic = 0;
-constexpr int16_t kBattleMusic1 = 1;   // levels 1-10
-constexpr int16_t kBattleMusic2 = 17;  // levels 11-20
-constexpr int16_t kBattleMusic3 = 20;  // levels 21 and above
-constexpr int16_t kLevelUpChime = 8;
-constexpr int16_t kMenuConfirm = 13;
-constexpr int16_t kMenuCursorMove = 14;
-constexpr int16_t kLogoChime = 23;
-
-// Pictures of the backgrounds array beyond the ten level pictures.
-constexpr int16_t kTitlePicture = 10;
-constexpr int16_t kRankingPicture = 11;
-constexpr int16_t kConfigPicture = 12;
-constexpr int16_t kQuitPicture = 13;
 
 // Level picture (level - 1) mod 10 for the 1-based level. Levels never fall below 1 in play; the
 // result stays within 0-9 whatever the value, so it can always index the backgrounds.
@@ -32,10 +17,10 @@ inline int16_t LevelPicture(int16_t level) {
 }
 
 // Battle music of a level: levels 1-10, 11-20, and 21 on.
-inline int16_t MusicForLevel(int16_t level) {
-  if (level > 20) return kBattleMusic3;
-  if (level > 10) return kBattleMusic2;
-  return kBattleMusic1;
+inline Sound MusicForLevel(int16_t level) {
+  if (level > 20) return Sound::kBattleMusic3;
+  if (level > 10) return Sound::kBattleMusic2;
+  return Sound::kBattleMusic1;
 }
 
 // Top-left corner of the 48 x 32 ship, in screen pixels.

@@ -10,8 +10,23 @@
 #include "effects/effect_manager.h"
 #include "enemies/enemy_manager.h"
 #include "frame/game_frame.h"
+#include "frame/sound_bank.h"
 #include "player/player.h"
+#include "records/save_file.h"
 #include "shell/replay_session.h"
+
+// Pictures of the backgrounds array after the ten level pictures (0-9).
+namespace BackgroundPicture {
+constexpr int16_t kTitle = 10;
+constexpr int16_t kRanking = 11;
+constexpr int16_t kConfig = 12;
+constexpr int16_t kQuit = 13;
+constexpr int16_t kCount = 14;
+}  // namespace BackgroundPicture
+
+// How BackgroundCrossfade chooses its pictures: the menus fade to the entry chosen, play and the
+// two screens that end it follow the level. The numbers are the game's own.
+enum class CrossfadeMode : int16_t { kMenu = 5, kPlay = 6 };
 
 class ShootGame : public GameFrame {
  public:
@@ -19,7 +34,7 @@ class ShootGame : public GameFrame {
   ~ShootGame() override = default;
 
   void LoadResources() override;
-  void WriteSaveFile(int32_t leavingScene) override;
+  void WriteSaveFile(Scene leavingScene) override;
   void EnterLogo() override;
   void EnterTitle() override;
   void EnterPlay() override;
@@ -39,8 +54,8 @@ class ShootGame : public GameFrame {
   // Plays the replay instead of the logo and title; watching: in the window, for a person.
   void PlayReplay(Replay replay, bool watching);
 
-  // Draws the shown background's fade to bgTarget (mode 5 menus, 6 play) and the play flashes.
-  void BackgroundCrossfade(int16_t mode);
+  // Draws the shown background's fade to bgTarget and the play flashes.
+  void BackgroundCrossfade(CrossfadeMode mode);
   // The head-up display over the play field.
   void DrawHud();
   // A number from the head-up display's digit pictures: wholeDigits digits, the separator, then
@@ -58,7 +73,8 @@ class ShootGame : public GameFrame {
   EnemyManager enemyManager;
   EffectManager effectManager;
   int32_t titleImage = -1;
-  std::array<int32_t, 14> backgrounds{};  // 0-9 levels, 10 title, 11 ranking, 12 config, 13 quit
+  std::array<int32_t, BackgroundPicture::kCount>
+      backgrounds{};  // 0-9 levels, then BackgroundPicture
   int32_t rankingImage = -1, configImage = -1;
   std::array<int32_t, 4> nameEntryParts{};
   int32_t enterNameImage = -1, nameEntryImage = -1, underImage = -1, backToTitleImage = -1;
@@ -94,16 +110,16 @@ class ShootGame : public GameFrame {
   bool levelBannerActive = false;
   int16_t levelBannerFrames = 0;
   float levelBannerY = 299;
-  int16_t bgShown = 10;
-  int16_t bgTarget = 10;
+  int16_t bgShown = BackgroundPicture::kTitle;
+  int16_t bgTarget = BackgroundPicture::kTitle;
   int16_t bgFadeAlpha = 0;
   bool fadeRising = false;
   int16_t fadeAlpha = 0;
   int16_t rankingBlink = 304;
-  int16_t musicIndex = 1;
+  Sound musicIndex = Sound::kBattleMusic1;  // the battle music the play scene keeps playing
   uint32_t score = 0;
   uint32_t highScore = 0;
-  int32_t gradeCode = 124;
+  int32_t gradeCode = kLowestGrade;
   // Every game recorded; a replay to play instead of the logo and title.
   ReplaySession replays;
 };

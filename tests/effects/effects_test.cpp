@@ -64,7 +64,7 @@ TEST(EffectsLoading, AnyMissingPictureStopsLoadingWithTheEffectsFailure) {
 TEST_F(EffectsTest, EachKindShowsEveryCellForItsPeriodAndIsErasedTheUpdateAfter) {
   for (const KindCase& k : kKinds) {
     manager.ResetEffects();
-    manager.SpawnEffect(k.kind, 100.0f, 50.0f, 0, 0, 0);
+    manager.SpawnEffect(static_cast<EffectKind>(k.kind), 100.0f, 50.0f, 0, 0, 0);
     const MoverRecord& e = manager.effects.front();
     EXPECT_EQ(e.life, k.duration);
     EXPECT_EQ(e.kind, k.duration);
@@ -93,7 +93,7 @@ TEST_F(EffectsTest, SoundOnlyWhenAskedForWithExactlyOneAndNeverForSparks) {
   for (const KindCase& k : kKinds) {
     for (int withSound : {1, 0, 2, -1}) {
       session.Clear();
-      manager.SpawnEffect(k.kind, 0, 0, 0, 0, withSound);
+      manager.SpawnEffect(static_cast<EffectKind>(k.kind), 0, 0, 0, 0, withSound);
       const std::vector<int> expected =
           (withSound == 1 && k.sound >= 0) ? std::vector<int>{k.sound} : std::vector<int>{};
       EXPECT_EQ(SoundsPlayed(), expected) << "kind " << k.kind << " withSound " << withSound;
@@ -102,7 +102,7 @@ TEST_F(EffectsTest, SoundOnlyWhenAskedForWithExactlyOneAndNeverForSparks) {
 }
 
 TEST_F(EffectsTest, DriftSlowsOneWholePixelPerUpdate) {
-  manager.SpawnEffect(5, 10.0f, 20.0f, 5.0f, -3.0f, 0);
+  manager.SpawnEffect(EffectKind::kLargeExplosion, 10.0f, 20.0f, 5.0f, -3.0f, 0);
   const MoverRecord& e = manager.effects.front();
   const float expectedX[] = {15, 19, 22, 24, 25, 25, 25};
   const float expectedY[] = {17, 15, 14, 14, 14, 14, 14};
@@ -112,20 +112,20 @@ TEST_F(EffectsTest, DriftSlowsOneWholePixelPerUpdate) {
     EXPECT_NEAR(e.y, expectedY[update], 1e-3) << update;
   }
   // Fractions of a pixel are cut toward zero when the effect starts.
-  manager.SpawnEffect(5, 0, 0, 2.9f, -2.9f, 0);
+  manager.SpawnEffect(EffectKind::kLargeExplosion, 0, 0, 2.9f, -2.9f, 0);
   EXPECT_EQ(manager.effects.back().vx, 2);
   EXPECT_EQ(manager.effects.back().vy, -2);
 }
 
 TEST_F(EffectsTest, DriftGoesThroughTheSpeedScaling) {
   BuildSpeedScaleTable(33.34f);  // a 30 Hz display: twice the distance per update
-  manager.SpawnEffect(5, 0, 0, 4.0f, 0, 0);
+  manager.SpawnEffect(EffectKind::kLargeExplosion, 0, 0, 4.0f, 0, 0);
   manager.UpdateEffects();
   EXPECT_NEAR(manager.effects.front().x, 8.0f, 1e-3);
 }
 
 TEST_F(EffectsTest, PositionsAreTruncatedTowardZeroForDrawing) {
-  manager.SpawnEffect(8, -10.7f, 3.9f, 0, 0, 0);
+  manager.SpawnEffect(EffectKind::kLaserSparks, -10.7f, 3.9f, 0, 0, 0);
   manager.UpdateEffects();
   ASSERT_EQ(session.Calls("DrawImage").size(), 1u);
   EXPECT_EQ(session.Calls("DrawImage")[0].args, (std::vector<double>{-10, 3, 1}));
@@ -137,7 +137,7 @@ TEST_F(EffectsTest, BlastsCarryTheirHitBoxFromTheFirstUpdate) {
   };
   for (const Case& c : {Case{6, 240}, Case{4, 120}, Case{5, 0}, Case{1, 0}}) {
     manager.ResetEffects();
-    manager.SpawnEffect(c.kind, 0, 0, 0, 0, 0);
+    manager.SpawnEffect(static_cast<EffectKind>(c.kind), 0, 0, 0, 0, 0);
     const MoverRecord& e = manager.effects.front();
     EXPECT_EQ(e.hitWidth, 0) << c.kind;
     EXPECT_EQ(e.hitHeight, 0) << c.kind;
@@ -150,8 +150,8 @@ TEST_F(EffectsTest, BlastsCarryTheirHitBoxFromTheFirstUpdate) {
 }
 
 TEST_F(EffectsTest, ResetRemovesRunningEffectsAndItems) {
-  manager.SpawnEffect(0, 100, 100, 0, 0, 0);  // also releases items
-  manager.SpawnEffect(2, 100, 100, 0, 0, 0);
+  manager.SpawnEffect(EffectKind::kSmallExplosion, 100, 100, 0, 0, 0);  // also releases items
+  manager.SpawnEffect(EffectKind::kBossExplosion, 100, 100, 0, 0, 0);
   ASSERT_FALSE(manager.items.empty());
   manager.ResetEffects();
   EXPECT_TRUE(manager.effects.empty());

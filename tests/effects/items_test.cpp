@@ -44,7 +44,7 @@ TEST_F(EffectsTest, SmallExplosionReleasesSixToNineItemsOfOneTypeInDrawOrder) {
     // ...is what the explosion releases, and it takes no draw more or fewer.
     SeedRandom(seed);
     manager.ResetEffects();
-    manager.SpawnEffect(0, 200.0f, 100.0f, 0, 0, 0);
+    manager.SpawnEffect(EffectKind::kSmallExplosion, 200.0f, 100.0f, 0, 0, 0);
     ASSERT_EQ(ItemsOf(manager.items), expected) << seed;
     ASSERT_EQ(RandomUpTo(1000), next) << seed;
 
@@ -77,12 +77,13 @@ TEST_F(EffectsTest, ScatterBurstReleasesOnePointsItemVelocityDrawnFirst) {
     expected.type = static_cast<int16_t>(4 + RandomUpTo(4) / 3);
     SeedRandom(seed);
     manager.ResetEffects();
-    manager.SpawnEffect(7, 10.0f, 20.0f, 0, 0, 1);
+    manager.SpawnEffect(EffectKind::kScatterBurst, 10.0f, 20.0f, 0, 0, 1);
     ASSERT_EQ(ItemsOf(manager.items), std::vector<Released>{expected}) << seed;
   }
   // No other kind releases anything.
   manager.ResetEffects();
-  for (int16_t kind : {1, 2, 3, 4, 5, 6, 8}) manager.SpawnEffect(kind, 0, 0, 0, 0, 1);
+  for (int16_t kind : {1, 2, 3, 4, 5, 6, 8})
+    manager.SpawnEffect(static_cast<EffectKind>(kind), 0, 0, 0, 0, 1);
   EXPECT_TRUE(manager.items.empty());
 }
 
@@ -94,7 +95,7 @@ TEST_F(EffectsTest, ItemsHaveTheirTypesSizesAndPictures) {
                              {4, 24, 20}, {5, 24, 20}, {6, 24, 20}, {7, 32, 26}};
   ASSERT_EQ(manager.itemImages.animations.size(), 10u);
   for (const Case& c : kTypes) {
-    manager.SpawnItem(c.type, 1.0f, 2.0f, 3.9f, -3.9f);
+    manager.SpawnItem(static_cast<ItemType>(c.type), 1.0f, 2.0f, 3.9f, -3.9f);
     const MoverRecord& item = manager.items.back();
     EXPECT_EQ(item.life, 1);
     EXPECT_EQ(item.width, c.size);
@@ -130,7 +131,7 @@ TEST_F(EffectsTest, ExtraShipsAndBombsAreDrawnOverTheirAura) {
     for (uint32_t frame : {0u, 2u, 31u, 32u}) {
       frameCounter = frame;
       manager.ResetEffects();
-      manager.SpawnItem(c.type, 100.7f, 50.2f, 0, 0);
+      manager.SpawnItem(static_cast<ItemType>(c.type), 100.7f, 50.2f, 0, 0);
       session.Clear();
       manager.UpdateItems(0, 0);
       const auto draws = session.Calls("DrawImage");
@@ -148,7 +149,7 @@ TEST_F(EffectsTest, ExtraShipsAndBombsAreDrawnOverTheirAura) {
 }
 
 TEST_F(EffectsTest, LaunchGlidesToRestThenSettles) {
-  manager.SpawnItem(0, 100.0f, 200.0f, 20.0f, 0);
+  manager.SpawnItem(ItemType::kExtraShip, 100.0f, 200.0f, 20.0f, 0);
   const MoverRecord& item = manager.items.front();
   for (int update = 0; update < 20; ++update) {
     EXPECT_EQ(item.angle, 0) << update;
@@ -169,7 +170,7 @@ TEST_F(EffectsTest, SettledItemsDriftLeftOrArePulledToThePoint) {
        {Drift{0, {-1, -2, -3, -3}}, Drift{1, {-1, -2, -3, -3}}, Drift{6, {-1, -2, -3, -3}},
         Drift{7, {-1, -2, -3, -3}}, Drift{2, {-3, -3, -3, -3}}, Drift{5, {-3, -3, -3, -3}}}) {
     manager.ResetEffects();
-    manager.SpawnItem(d.type, 300.0f, 300.0f, 0, 0);
+    manager.SpawnItem(static_cast<ItemType>(d.type), 300.0f, 300.0f, 0, 0);
     manager.UpdateItems(0, 0);  // settles at once: nothing to slow
     ASSERT_EQ(manager.items.front().angle, 1);
     for (int16_t expected : d.vx) {
@@ -190,7 +191,7 @@ TEST_F(EffectsTest, SettledItemsDriftLeftOrArePulledToThePoint) {
         Pull{px + 192, py, -3, 0}, Pull{px - 12, py - 191, 0, 16}, Pull{px - 12, py + 192, -3, 0},
         Pull{px - 12, py - 12, 0, 0}}) {
     manager.ResetEffects();
-    manager.SpawnItem(3, p.x, p.y, 0, 0);
+    manager.SpawnItem(ItemType::kPoints5, p.x, p.y, 0, 0);
     manager.items.front().angle = 1;  // settled
     manager.UpdateItems(px, py);
     EXPECT_EQ(manager.items.front().vx, p.vx) << p.x << "," << p.y;
@@ -207,7 +208,7 @@ TEST_F(EffectsTest, ItemsLeaveOffThreeEdgesAndAreErasedOnTheNextPass) {
                         Case{100, -48.5f, false}, Case{100, 480, true}, Case{100, 480.5f, false},
                         Case{5000, 100, true}}) {
     manager.ResetEffects();
-    manager.SpawnItem(0, c.x, c.y, 0, 0);
+    manager.SpawnItem(ItemType::kExtraShip, c.x, c.y, 0, 0);
     manager.UpdateItems(0, 0);
     ASSERT_EQ(manager.items.size(), 1u);
     EXPECT_EQ(manager.items.front().life, c.stays ? 1 : 0) << c.x << "," << c.y;
@@ -221,9 +222,9 @@ TEST_F(EffectsTest, ItemsLeaveOffThreeEdgesAndAreErasedOnTheNextPass) {
 }
 
 TEST_F(EffectsTest, CollectedItemsAreSweptWithoutBeingDrawn) {
-  manager.SpawnItem(2, 10, 10, 0, 0);
-  manager.SpawnItem(3, 20, 20, 0, 0);
-  manager.SpawnItem(4, 30, 30, 0, 0);
+  manager.SpawnItem(ItemType::kPower, 10, 10, 0, 0);
+  manager.SpawnItem(ItemType::kPoints5, 20, 20, 0, 0);
+  manager.SpawnItem(ItemType::kPoints10, 30, 30, 0, 0);
   std::next(manager.items.begin())->life = 0;  // touched by the ship
   manager.UpdateItems(0, 0);
   const auto draws = session.Calls("DrawImage");

@@ -99,14 +99,16 @@ TEST(MoverAnimationSet, BlendedRotatedAndQuadReachThePlatformAsGiven) {
   AnimationSet set;
   const auto handles = FillAnimation(session, set, 1, 1);
   struct Case {
-    int blend, mode;
+    BlendMode blend;
+    int mode;
   };
-  for (const Case& c : {Case{0, 1}, Case{1, 2}, Case{2, 3}, Case{3, 4}, Case{4, 0}, Case{-1, 0}}) {
+  for (const Case& c : {Case{BlendMode::kAlpha, 1}, Case{BlendMode::kAdd, 2},
+                        Case{BlendMode::kSubtract, 3}, Case{BlendMode::kNone, 0}}) {
     session.Clear();
     DrawAnimationBlended(set, 0, 3, 4, c.blend, 128);
     const auto draws = session.Calls("DrawImage");
     ASSERT_EQ(draws.size(), 1u);
-    EXPECT_EQ(draws[0].blendMode, c.mode) << c.blend;
+    EXPECT_EQ(draws[0].blendMode, c.mode);
     const auto blends = session.Calls("SetBlend");
     ASSERT_EQ(blends.size(), 2u);
     EXPECT_EQ(blends[0].args, (std::vector<double>{double(c.mode), 128}));

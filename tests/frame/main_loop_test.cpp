@@ -19,7 +19,9 @@ class ProbeGame : public GameFrame {
   int titleEntries = 0;
   int16_t brightnessAtLoad = 100;
   void LoadResources() override { brightness = brightnessAtLoad; }
-  void WriteSaveFile(int32_t leavingScene) override { writes.push_back(leavingScene); }
+  void WriteSaveFile(Scene leavingScene) override {
+    writes.push_back(static_cast<int32_t>(leavingScene));
+  }
   void EnterTitle() override { ++titleEntries; }
 };
 
@@ -60,17 +62,20 @@ TEST_F(MainLoopTest, DarkeningBoxFollowsBrightnessEveryFrame) {
 
 TEST_F(MainLoopTest, ChangeSceneWritesOnlyWhenLeavingRankingOrConfigForTitle) {
   struct Case {
-    int32_t from, to;
+    int32_t from;
+    Scene to;
     std::vector<int32_t> writes;
   };
-  const Case cases[] = {{3, 1, {3}}, {4, 1, {4}}, {3, 7, {}}, {4, 2, {}}, {2, 1, {}},
-                        {7, 3, {}},  {1, 1, {}}};
+  const Case cases[] = {{3, Scene::kTitle, {3}},    {4, Scene::kTitle, {4}},
+                        {3, Scene::kNameEntry, {}}, {4, Scene::kPlay, {}},
+                        {2, Scene::kTitle, {}},     {7, Scene::kRanking, {}},
+                        {1, Scene::kTitle, {}}};
   for (const Case& c : cases) {
     ProbeGame game;
     game.scene = c.from;
     game.ChangeScene(c.to);
-    EXPECT_EQ(game.writes, c.writes) << c.from << " -> " << c.to;
-    EXPECT_EQ(game.scene, c.to);
+    EXPECT_EQ(game.writes, c.writes) << c.from << " -> " << static_cast<int>(c.to);
+    EXPECT_EQ(game.scene, static_cast<int32_t>(c.to));
   }
 }
 
@@ -79,17 +84,17 @@ TEST_F(MainLoopTest, ChangeToTheCurrentSceneChangesNothing) {
   game.scene = 1;
   session.millis = 1234;
   sceneStartMillis = 77;
-  game.ChangeScene(1);
+  game.ChangeScene(Scene::kTitle);
   EXPECT_EQ(sceneStartMillis, 77u);
   EXPECT_EQ(game.titleEntries, 0);
-  game.ChangeScene(3);
+  game.ChangeScene(Scene::kRanking);
   EXPECT_EQ(sceneStartMillis, 1234u);
 }
 
 TEST_F(MainLoopTest, QuitSceneEndsTheLoopAfterItsFrameIsPresented) {
   class QuitAtFrameFive : public GameFrame {
     void LogoScene() override {
-      if (frameCounter == 5) ChangeScene(8);
+      if (frameCounter == 5) ChangeScene(Scene::kQuit);
     }
   } game;
   int presented = 0;

@@ -18,7 +18,7 @@ class PlayProbe : public GameFrame {
   bool startInPlay = true;
   std::vector<uint32_t> playMillis;  // NowMillis at each play step
   void LogoScene() override {
-    if (startInPlay) ChangeScene(static_cast<int32_t>(Scene::kPlay));
+    if (startInPlay) ChangeScene(Scene::kPlay);
   }
   void PlayScene() override { playMillis.push_back(NowMillis()); }
 };

@@ -22,6 +22,10 @@ class SoundBankTest : public testing::Test {
   }
 };
 
+// The first and second entries of a bank the test builds itself.
+constexpr Sound kFirst = static_cast<Sound>(0);
+constexpr Sound kSecond = static_cast<Sound>(1);
+
 TEST_F(SoundBankTest, EffectVolumeIsBaseTimesSettingOverTen) {
   struct Case {
     int16_t base, setting;
@@ -32,7 +36,7 @@ TEST_F(SoundBankTest, EffectVolumeIsBaseTimesSettingOverTen) {
   RegisterEffect(8, 5);
   for (const Case c : {Case{235, 0, 0}, {235, 10, 235}, {235, 5, 117}, {5, 5, 2}, {5, 1, 0}}) {
     effectVolume = c.setting;
-    PlayEffect(c.base == 235 ? 0 : 1);
+    PlayEffect(c.base == 235 ? kFirst : kSecond);
     EXPECT_EQ(LastVolume(c.base == 235 ? handle : 8), c.expected)
         << "base " << c.base << " setting " << c.setting;
   }
@@ -58,7 +62,7 @@ TEST_F(SoundBankTest, MusicVolumeFollowsTheSetting) {
     ClearSoundBank();
     RegisterMusic(50);
     musicVolume = c.setting;
-    PlayMusic(0);
+    PlayMusic(kFirst);
     EXPECT_EQ(appliedMusicVolume, c.expected);
     EXPECT_EQ(LastVolume(50), c.expected);
   }
@@ -68,16 +72,16 @@ TEST_F(SoundBankTest, CurrentMusicIsNeitherRestartedNorResetAfterAFade) {
   RegisterMusic(60);
   RegisterMusic(61);
   musicVolume = 10;
-  PlayMusic(0);
+  PlayMusic(kFirst);
   appliedMusicVolume = 30;  // the game-over fade lowered it
   SetSoundVolume(30, 60);
   session.Clear();
-  PlayMusic(0);
+  PlayMusic(kFirst);
   EXPECT_TRUE(session.calls.empty()) << "no stop, no volume, no start";
   EXPECT_EQ(appliedMusicVolume, 30);
   EXPECT_EQ(CurrentMusicIndex(), 0);
 
-  PlayMusic(1);
+  PlayMusic(kSecond);
   const auto stops = session.Calls("StopSound");
   ASSERT_EQ(stops.size(), 1u);
   EXPECT_EQ(stops[0].handle, 60);

@@ -15,7 +15,7 @@ TEST(Recording, NotesBlendTintAndFrameInForceAtEachCall) {
   platform::RecordingSession session;
   const int image = session.MakeImage(8, 4);
   DrawImage(1, 2, image, 1);
-  SetBlend(2, 300);  // the parameter is clamped for later calls
+  SetBlend(BlendMode::kAdd, 300);  // the parameter is clamped for later calls
   SetTint(10, 20, 400);
   FillBox(0, 0, 5, 6, MakeColor(1, 2, 3), 1);
   PresentFrame();
@@ -128,7 +128,7 @@ TEST(Recording, DebugTextIsNotedAndDrawnOverTheFrame) {
 TEST(Recording, EachSessionStartsClean) {
   {
     platform::RecordingSession first;
-    SetBlend(1, 40);
+    SetBlend(BlendMode::kAlpha, 40);
     DebugPrint("x");
   }
   platform::RecordingSession second;

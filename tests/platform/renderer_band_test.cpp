@@ -47,7 +47,7 @@ HeavyFrame RecordHeavyFrame(RecordingSession& session) {
   int played = 0;
   game->afterFrame = [&](GameFrame&) {
     if (game->scene != static_cast<int32_t>(Scene::kPlay)) {
-      if (frameCounter >= 2) game->ChangeScene(static_cast<int32_t>(Scene::kPlay));
+      if (frameCounter >= 2) game->ChangeScene(Scene::kPlay);
       session.Clear();
       return true;
     }

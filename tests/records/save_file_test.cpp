@@ -46,7 +46,7 @@ TEST(SaveFile, ReadAndWrittenBackUnchangedIsByteIdentical) {
   EXPECT_EQ(actionButton3, 16);
   EXPECT_EQ(settingResets.actionButton1, 32) << "buttons reset to the values loaded at start-up";
   EXPECT_EQ(settingResets.windowMode, 9);
-  ASSERT_TRUE(StoreSaveFile(3));
+  ASSERT_TRUE(StoreSaveFile(SaveScope::kRanking));
   EXPECT_EQ(ReadBytes("save.dat"), image) << "byte 447 and every other byte kept";
 }
 
@@ -73,9 +73,9 @@ TEST(SaveFile, SettingsReachTheFileOnlyWhenLeavingConfiguration) {
   ReadSaveFile();
   musicVolume = 10;
   brightness = 20;
-  ASSERT_TRUE(StoreSaveFile(3));
+  ASSERT_TRUE(StoreSaveFile(SaveScope::kRanking));
   EXPECT_EQ(ReadBytes("save.dat"), image) << "leaving the ranking keeps the stored settings";
-  ASSERT_TRUE(StoreSaveFile(4));
+  ASSERT_TRUE(StoreSaveFile(SaveScope::kRankingAndSettings));
   const auto written = ReadBytes("save.dat");
   ASSERT_EQ(written.size(), image.size());
   EXPECT_TRUE(std::equal(image.begin(), image.begin() + 440, written.begin()));
@@ -124,7 +124,7 @@ TEST(SaveFile, ButtonsThatAreNoPadButtonGetTheirStandardOnes) {
               (std::array<int16_t, 3>{c.live[0], c.live[1], c.live[2]}))
         << c.stored[0] << " " << c.stored[1] << " " << c.stored[2];
     EXPECT_EQ(settingResets.actionButton1, actionButton1);
-    ASSERT_TRUE(StoreSaveFile(3));
+    ASSERT_TRUE(StoreSaveFile(SaveScope::kRanking));
     EXPECT_EQ(ReadBytes("save.dat"), bytes) << "the stored record keeps what the file held";
   }
 }
@@ -150,7 +150,7 @@ TEST(SaveFile, SaveDatThatIsAFolderIsLeftAloneAndReportsFailure) {
   std::filesystem::create_directory("save.dat");
   std::filesystem::create_directory("save.dat/inside");
   ReadSaveFile();
-  EXPECT_FALSE(StoreSaveFile(3));
+  EXPECT_FALSE(StoreSaveFile(SaveScope::kRanking));
   EXPECT_TRUE(std::filesystem::is_directory("save.dat/inside"));
   EXPECT_FALSE(std::filesystem::exists("save.dat.tmp"));
 }

@@ -177,7 +177,7 @@ class DamagedSaveTest : public testing::TestWithParam<SaveCase> {
   // Frames of a scene as the main loop runs them; the pads repeat. Returns the calls of the first.
   std::vector<platform::RecordedCall> Run(Scene scene, int frames, std::vector<int> pads) {
     if (game.scene != static_cast<int32_t>(scene)) {
-      game.ChangeScene(static_cast<int32_t>(scene));
+      game.ChangeScene(scene);
       // The title hands its menus over with their own background shown, as after its fade.
       if (scene == Scene::kRanking) game.bgShown = 11;
       if (scene == Scene::kConfig) game.bgShown = 12;
@@ -189,9 +189,9 @@ class DamagedSaveTest : public testing::TestWithParam<SaveCase> {
       session.pad = pads[size_t(i) % pads.size()] & 0xFFFF;
       game.RunScene();
       if (i == 0) first = session.calls;
-      SetBlend(1, static_cast<int>((100 - brightness) * 1.6));
+      SetBlend(BlendMode::kAlpha, static_cast<int>((100 - brightness) * 1.6));
       FillBox(0, 0, 640, 480, MakeColor(0, 0, 0), 1);
-      SetBlend(0, 0);
+      SetBlend(BlendMode::kNone, 0);
       frameCounter += 1;
       PresentFrame();
     }

@@ -94,7 +94,7 @@ TEST(InterruptedSave, KilledAtAnyMomentLeavesAWholeRecord) {
       ::close(saves[0]);
       for (uint32_t n = 0;; ++n) {
         savedRecord = RecordOf(n % 2 == 0 ? 2000 : 3000);
-        StoreSaveFile(3);
+        StoreSaveFile(SaveScope::kRanking);
         if (::write(saves[1], "s", 1) != 1) ::_exit(1);
       }
     }
@@ -167,7 +167,7 @@ TEST(UnreplaceableSave, ReadOnlySaveDatIsLeftAsItIsAndThatIsSaidOnce) {
   const auto result = InChildCapturingErrors([] {
     if (!DropToNobody()) return 10;
     savedRecord = RecordOf(2000);
-    if (StoreSaveFile(3) || StoreSaveFile(4))
+    if (StoreSaveFile(SaveScope::kRanking) || StoreSaveFile(SaveScope::kRankingAndSettings))
       return 11;  // both saves report that nothing was written
     return fs::exists("save.dat.tmp") ? 12 : 0;
   });
@@ -205,9 +205,9 @@ TEST(UnreplaceableSave, WritableSaveDatThatCannotBeReplacedIsRewrittenInPlace) {
     const auto result = InChildCapturingErrors([] {
       if (!DropToNobody()) return 10;
       savedRecord = RecordOf(2000);
-      if (!StoreSaveFile(3)) return 11;
+      if (!StoreSaveFile(SaveScope::kRanking)) return 11;
       savedRecord = RecordOf(3000);
-      if (!StoreSaveFile(3)) return 12;
+      if (!StoreSaveFile(SaveScope::kRanking)) return 12;
       return fs::exists("save.dat.tmp") ? 13 : 0;
     });
     ::chmod(".", 0700);
@@ -250,7 +250,7 @@ TEST(UnreplaceableSave, LinkedSaveDatIsWrittenThroughItsLink) {
       fs::create_symlink(to, link);
     }
     savedRecord = RecordOf(2000);
-    EXPECT_TRUE(StoreSaveFile(3));
+    EXPECT_TRUE(StoreSaveFile(SaveScope::kRanking));
     for (const auto& [link, to] : c.links)
       EXPECT_TRUE(fs::is_symlink(link)) << link << " was replaced";
     const auto expected = EncodeSaveRecord(RecordOf(2000));
@@ -292,7 +292,7 @@ TEST(InterruptedSave, UnwritableFolderLeavesTheGameRunningWithItsRanking) {
     };
     // A name entered after a game of 5000 points, on the ranking screen, then back to the title.
     game->scene = -1;
-    game->ChangeScene(static_cast<int32_t>(Scene::kRanking));
+    game->ChangeScene(Scene::kRanking);
     game->bgShown = 11;  // the ranking's own background, as the title's fade leaves it
     const std::array<int16_t, 8> name = {25, 0, 13, 3, 64, 64, 64, 64};
     game->InsertRankingEntry(name, 5000, 130);
@@ -303,7 +303,7 @@ TEST(InterruptedSave, UnwritableFolderLeavesTheGameRunningWithItsRanking) {
     if (fs::exists("save.dat.tmp")) return 12;
     // The game goes on, and the ranking screen shows the entry from memory.
     for (int i = 0; i < 10; ++i) frame(0);
-    game->ChangeScene(static_cast<int32_t>(Scene::kRanking));
+    game->ChangeScene(Scene::kRanking);
     frame(0);
     if (savedRecord.rankScore[0] != 5000) return 13;
     const auto draws = session.Calls("DrawImage");

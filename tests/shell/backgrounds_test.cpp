@@ -10,7 +10,7 @@ namespace {
 
 // The calls of one BackgroundCrossfade.
 std::vector<platform::RecordedCall> Crossfade(platform::RecordingSession& session, ShootGame& game,
-                                              int16_t mode) {
+                                              CrossfadeMode mode) {
   session.Clear();
   game.BackgroundCrossfade(mode);
   return session.calls;
@@ -22,7 +22,7 @@ TEST_F(ShellTest, MenuFadeRisesBy15AndCompletesInFrame18) {
   game.bgFadeAlpha = 0;
   const int picture = game.backgrounds[11];
   for (int f = 1; f <= 17; ++f) {
-    const auto draws = DrawsOf(Crossfade(session, game, 5), picture);
+    const auto draws = DrawsOf(Crossfade(session, game, CrossfadeMode::kMenu), picture);
     ASSERT_EQ(draws.size(), 1u) << "frame " << f;
     EXPECT_EQ(draws[0].blendMode, 1);
     EXPECT_EQ(draws[0].blendParam, 15 * (f - 1)) << "frame " << f;
@@ -31,16 +31,17 @@ TEST_F(ShellTest, MenuFadeRisesBy15AndCompletesInFrame18) {
   EXPECT_EQ(game.bgFadeAlpha, 255);
   // A caller that does not switch keeps the new picture at full opacity, counting no further.
   for (int f = 0; f < 3; ++f) {
-    const auto draws = DrawsOf(Crossfade(session, game, 5), picture);
+    const auto draws = DrawsOf(Crossfade(session, game, CrossfadeMode::kMenu), picture);
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_EQ(draws[0].blendParam, 255);
     EXPECT_EQ(game.bgFadeAlpha, 255);
   }
   // The caller switches in frame 18: one opaque draw, then the fade is over.
   game.bgShown = 11;
-  EXPECT_EQ(DrawsOf(Crossfade(session, game, 5), picture).size(), 1u);
+  EXPECT_EQ(DrawsOf(Crossfade(session, game, CrossfadeMode::kMenu), picture).size(), 1u);
   EXPECT_EQ(game.bgFadeAlpha, 0);
-  EXPECT_TRUE(Crossfade(session, game, 5).empty()) << "nothing to draw once shown";
+  EXPECT_TRUE(Crossfade(session, game, CrossfadeMode::kMenu).empty())
+      << "nothing to draw once shown";
 }
 
 TEST_F(ShellTest, PlayFadeFollowsTheLevelAndAdvancesTheShownLevel) {
@@ -54,19 +55,19 @@ TEST_F(ShellTest, PlayFadeFollowsTheLevelAndAdvancesTheShownLevel) {
     game.bgFadeAlpha = 0;
     const int picture = game.backgrounds[c.newPicture];
     for (int f = 1; f <= 17; ++f) {
-      const auto draws = DrawsOf(Crossfade(session, game, 6), picture);
+      const auto draws = DrawsOf(Crossfade(session, game, CrossfadeMode::kPlay), picture);
       ASSERT_EQ(draws.size(), 1u) << c.to << " frame " << f;
       EXPECT_EQ(draws[0].blendParam, 15 * (f - 1));
       EXPECT_EQ(game.bgShown, c.oldPicture);
       EXPECT_EQ(game.enemyManager.shownLevel, c.from);
     }
-    const auto switchFrame = DrawsOf(Crossfade(session, game, 6), picture);
+    const auto switchFrame = DrawsOf(Crossfade(session, game, CrossfadeMode::kPlay), picture);
     ASSERT_EQ(switchFrame.size(), 1u);
     EXPECT_EQ(switchFrame[0].blendParam, 255);
     EXPECT_EQ(game.enemyManager.shownLevel, c.to) << "raised in frame 18";
     EXPECT_EQ(game.bgShown, c.newPicture);
     EXPECT_EQ(game.bgFadeAlpha, 0);
-    EXPECT_TRUE(Crossfade(session, game, 6).empty());
+    EXPECT_TRUE(Crossfade(session, game, CrossfadeMode::kPlay).empty());
   }
 }
 
@@ -93,7 +94,7 @@ TEST_F(ShellTest, FlashesCoverTheScreenAtThePlayersOpacities) {
     game.player.bombFlash = c.bombFlash;
     game.player.hyperActive = c.hyper;
     game.player.hyperGlow = c.hyperGlow;
-    const auto calls = Crossfade(session, game, 5);
+    const auto calls = Crossfade(session, game, CrossfadeMode::kMenu);
     std::vector<int> opacities;
     for (const auto& call : calls) {
       if (call.op != "FillBox") continue;

@@ -21,7 +21,7 @@ class GameEndTest : public ShellTest {
     Frame();
     game.score = finalScore;
     game.scene = static_cast<int32_t>(Scene::kPlay);
-    game.ChangeScene(static_cast<int32_t>(Scene::kGameOver));
+    game.ChangeScene(Scene::kGameOver);
   }
 
   // Frames until the scene changes (at most limit), and the clock's elapsed time when it did.

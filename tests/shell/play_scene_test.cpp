@@ -38,7 +38,7 @@ TEST_F(PlaySceneTest, NewGameStartsFromTheSameState) {
   EXPECT_EQ(game.fadeAlpha, 320);
   EXPECT_EQ(game.bgShown, 0);
   EXPECT_EQ(game.bgTarget, 0);
-  EXPECT_EQ(game.musicIndex, 1);
+  EXPECT_EQ(game.musicIndex, Sound::kBattleMusic1);
   // The first frame replaces whatever music played with the first battle music; no banner runs.
   const auto calls = Frame();
   EXPECT_EQ(currentMusic, soundHandles[1]);
@@ -86,7 +86,7 @@ TEST_F(PlaySceneTest, BattleMusicFollowsTheLevel) {
     game.enemyManager.shownLevel = c.level;
     Frame();
     Frame();
-    EXPECT_EQ(game.musicIndex, c.music) << "level " << c.level;
+    EXPECT_EQ(static_cast<int>(game.musicIndex), c.music) << "level " << c.level;
     EXPECT_EQ(currentMusic, soundHandles[c.music]) << "level " << c.level;
   }
 }

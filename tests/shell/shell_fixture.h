@@ -43,7 +43,7 @@ class ShellTest : public ::testing::Test {
   // Puts the game into a scene through the scene change, running its entry hook.
   void Enter(Scene newScene) {
     game.scene = -1;
-    game.ChangeScene(static_cast<int32_t>(newScene));
+    game.ChangeScene(newScene);
   }
 
   // One main-loop frame with the given pad; returns the calls the scene made in it.
