@@ -25,12 +25,12 @@ int16_t NextButton(int16_t button) { return button == 64 ? 16 : static_cast<int1
 
 // The picture of a setting's value, or -1 (nothing) for a value outside its range, which a damaged
 // save.dat can bring for the one frame before the range rules correct it.
-int32_t NumberGlyph(const ShootGame& game, int value) {
-  return value >= 0 && value <= 10 ? game.configGlyphs[14 + value] : -1;
+int32_t NumberGlyph(const ShootGame& game, SettingId id, int value) {
+  return SettingInRange(id, value) ? game.configGlyphs[14 + value] : -1;
 }
 
 int32_t BrightnessGlyph(const ShootGame& game, int b) {
-  if (b < 0 || b > 100) return -1;
+  if (!SettingInRange(kBrightnessSetting, b)) return -1;
   return b < 15 ? game.configGlyphs[14 + b] : game.configGlyphs[25 + (b - 15) / 5];
 }
 
@@ -58,15 +58,17 @@ void ShootGame::ConfigScene() {
   for (int entry = 0; entry < kEntries; ++entry) {
     DrawImage(89, entry == 7 ? 435 : 115 + 32 * entry, configGlyphs[entry], 1);
   }
-  DrawIfValid(249, 115, windowMode >= 8 && windowMode <= 10 ? configGlyphs[windowMode] : -1);
-  DrawIfValid(249, 147, NumberGlyph(*this, musicVolume));
-  DrawIfValid(249, 179, NumberGlyph(*this, effectVolume));
+  DrawIfValid(249, 115,
+              SettingInRange(kWindowModeSetting, windowMode) ? configGlyphs[windowMode] : -1);
+  DrawIfValid(249, 147, NumberGlyph(*this, kMusicVolumeSetting, musicVolume));
+  DrawIfValid(249, 179, NumberGlyph(*this, kEffectVolumeSetting, effectVolume));
   DrawIfValid(249, 211, showFrameRate == 1 ? configGlyphs[11]
                         : showFrameRate == 0 ? configGlyphs[12]
                                              : -1);
   DrawIfValid(249, 243, BrightnessGlyph(*this, brightness));
   DrawImage(290, 243, configGlyphs[13], 1);
-  DrawIfValid(249, 275, musicTestTrack >= 0 && musicTestTrack <= 4 ? configGlyphs[43 + musicTestTrack] : -1);
+  const bool trackShown = SettingInRange(kMusicTestTrackSetting, musicTestTrack);
+  DrawIfValid(249, 275, trackShown ? configGlyphs[43 + musicTestTrack] : -1);
   const std::array<int16_t, 3> buttons = {actionButton1, actionButton2, actionButton3};
   for (int i = 0; i < 3; ++i) {
     DrawImage(121, 339 + 32 * i, configGlyphs[48 + i], 1);
@@ -107,20 +109,12 @@ void ShootGame::ConfigScene() {
   const uint16_t pad = ReadMenuPad();
   if (pad == static_cast<uint16_t>(actionButton1)) {
     if (menuCursor == 5) {
-      PlayMusic(kMusicTestTracks[musicTestTrack >= 0 && musicTestTrack <= 4 ? musicTestTrack : 0]);
+      PlayMusic(kMusicTestTracks[trackShown ? musicTestTrack : 0]);
     } else if (menuCursor == 6 && inputRepeat > 1) {
       keyEditing = true;
       PlayEffect(Sound::kMenuConfirm);
     } else if (menuCursor == 7 && inputRepeat > 1) {
-      windowMode = settingResets.windowMode;
-      musicVolume = settingResets.musicVolume;
-      effectVolume = settingResets.effectVolume;
-      musicTestTrack = settingResets.musicTestTrack;
-      showFrameRate = settingResets.showFrameRate;
-      brightness = settingResets.brightness;
-      actionButton1 = settingResets.actionButton1;
-      actionButton2 = settingResets.actionButton2;
-      actionButton3 = settingResets.actionButton3;
+      ResetLiveSettings();
       PlayEffect(Sound::kMenuConfirm);
     }
   }
@@ -144,15 +138,15 @@ void ShootGame::ConfigScene() {
       case 0: windowMode += step; break;
       case 1:
         musicVolume += step;
-        leftRange = musicVolume < 0 || musicVolume > 10;
+        leftRange = !SettingInRange(kMusicVolumeSetting, musicVolume);
         break;
       case 2:
         effectVolume += step;
-        leftRange = effectVolume < 0 || effectVolume > 10;
+        leftRange = !SettingInRange(kEffectVolumeSetting, effectVolume);
         break;
       case 4:
         brightness += 5 * step;
-        leftRange = brightness < 0 || brightness > 100;
+        leftRange = !SettingInRange(kBrightnessSetting, brightness);
         break;
       case 5: musicTestTrack += step; break;
       default: break;
@@ -163,12 +157,10 @@ void ShootGame::ConfigScene() {
     showFrameRate = showFrameRate == 1 ? 0 : 1;
   }
 
-  if (windowMode < 8) windowMode = 10;
-  if (windowMode > 10) windowMode = 8;
-  musicVolume = std::clamp<int16_t>(musicVolume, 0, 10);
-  effectVolume = std::clamp<int16_t>(effectVolume, 0, 10);
-  brightness = std::clamp<int16_t>(brightness, 0, 100);
-  musicTestTrack = static_cast<int16_t>((musicTestTrack + 5) % 5);
+  for (SettingId id : {kWindowModeSetting, kMusicVolumeSetting, kEffectVolumeSetting,
+                       kBrightnessSetting, kMusicTestTrackSetting}) {
+    KeepSettingInRange(id);
+  }
 
   if (pad == static_cast<uint16_t>(actionButton2) && inputRepeat > 1) {
     inputRepeat = 0;

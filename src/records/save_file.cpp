@@ -1,47 +1,107 @@
 // save.dat: one fixed 456-byte little-endian record with the ranking and the settings, read once
 // before the platform starts and written back whole (atomically) when the player returns to the
-// title from the ranking or the configuration screen.
+// title from the ranking or the configuration screen. The settings are one table: where each lies
+// in the file, its standard value and its range; reading, writing and the reset all go by it.
 #include "records/save_file.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <type_traits>
 
 #include "records/file_writer.h"
 
+// The settings part of save.dat (bytes 440-455), and the music-test track that is never saved.
+// clang-format off
+//   name              file byte  type                 field of SaveRecord                 live variable   std  low high range
+const std::array<Setting, kSettingCount> kSettings{{
+    {"windowMode",     440, SettingType::kInt16, offsetof(SaveRecord, windowMode),     &windowMode,     9,   8, 10,  SettingRange::kWrap},
+    {"musicVolume",    442, SettingType::kInt16, offsetof(SaveRecord, musicVolume),    &musicVolume,    5,   0, 10,  SettingRange::kClamp},
+    {"effectVolume",   444, SettingType::kInt16, offsetof(SaveRecord, effectVolume),   &effectVolume,   5,   0, 10,  SettingRange::kClamp},
+    {"showFrameRate",  446, SettingType::kUint8, offsetof(SaveRecord, showFrameRate),  &showFrameRate,  1,   0, 1,   SettingRange::kAsIs},
+    {"unused447",      447, SettingType::kUint8, offsetof(SaveRecord, unused447),      nullptr,         0,   0, 255, SettingRange::kAsIs},
+    {"brightness",     448, SettingType::kInt16, offsetof(SaveRecord, brightness),     &brightness,     100, 0, 100, SettingRange::kClamp},
+    {"actionButton1",  450, SettingType::kInt16, offsetof(SaveRecord, actionButton1),  &actionButton1,  16,  16, 64, SettingRange::kButton},
+    {"actionButton2",  452, SettingType::kInt16, offsetof(SaveRecord, actionButton2),  &actionButton2,  32,  16, 64, SettingRange::kButton},
+    {"actionButton3",  454, SettingType::kInt16, offsetof(SaveRecord, actionButton3),  &actionButton3,  64,  16, 64, SettingRange::kButton},
+    {"musicTestTrack", kNotStored, SettingType::kInt16, 0,                             &musicTestTrack, 0,   0, 4,   SettingRange::kWrap},
+}};
+// clang-format on
+
+namespace {
+int16_t Standard(SettingId id) { return kSettings[id].standard; }
+}  // namespace
+
 SaveRecord savedRecord;
-int16_t windowMode = 9;
-int16_t musicVolume = 5;
-int16_t effectVolume = 5;
-uint8_t showFrameRate = 1;
-int16_t brightness = 100;
-int16_t musicTestTrack = 0;
-int16_t actionButton1 = 16;
-int16_t actionButton2 = 32;
-int16_t actionButton3 = 64;
-SettingResets settingResets;
+int16_t windowMode = Standard(kWindowModeSetting);
+int16_t musicVolume = Standard(kMusicVolumeSetting);
+int16_t effectVolume = Standard(kEffectVolumeSetting);
+uint8_t showFrameRate = static_cast<uint8_t>(Standard(kShowFrameRateSetting));
+int16_t brightness = Standard(kBrightnessSetting);
+int16_t musicTestTrack = Standard(kMusicTestTrackSetting);
+int16_t actionButton1 = Standard(kActionButton1Setting);
+int16_t actionButton2 = Standard(kActionButton2Setting);
+int16_t actionButton3 = Standard(kActionButton3Setting);
+std::array<int16_t, kSettingCount> settingResets = StandardSettings();
 
 namespace {
 constexpr size_t kNamesOffset = 0;
 constexpr size_t kScoresOffset = 320;
 constexpr size_t kGradesOffset = 400;
-constexpr size_t kSettingsOffset = 440;
+}  // namespace
+
+namespace {
+
+int GetValue(const void* at, SettingType type) {
+  if (type == SettingType::kUint8) return *static_cast<const uint8_t*>(at);
+  return *static_cast<const int16_t*>(at);
+}
+
+void SetValue(void* at, SettingType type, int value) {
+  if (type == SettingType::kUint8) {
+    *static_cast<uint8_t*>(at) = static_cast<uint8_t>(value);
+  } else {
+    *static_cast<int16_t*>(at) = static_cast<int16_t>(value);
+  }
+}
+
+void* RecordField(SaveRecord& record, const Setting& s) {
+  return reinterpret_cast<unsigned char*>(&record) + s.recordField;
+}
+const void* RecordField(const SaveRecord& record, const Setting& s) {
+  return reinterpret_cast<const unsigned char*>(&record) + s.recordField;
+}
+
+bool Stored(const Setting& s) { return s.fileOffset != kNotStored; }
+
+size_t ByteSize(SettingType type) { return type == SettingType::kUint8 ? 1 : 2; }
+
+// A stored button that is no pad button at all (a short or damaged file) would make an idle pad
+// confirm every menu, or leave one that nothing can press.
+bool IsPadButton(int value) { return value == 16 || value == 32 || value == 64; }
 
 // Reads little-endian values at byte offsets of a whole file image.
 struct ImageReader {
   const std::array<uint8_t, kSaveFileSize>& bytes;
+  uint64_t Raw(size_t offset, size_t size) const {
+    uint64_t raw = 0;
+    for (size_t i = 0; i < size; ++i) raw |= uint64_t{bytes[offset + i]} << (8 * i);
+    return raw;
+  }
   template <typename T>
   void Read(size_t offset, T& value) const {
-    uint64_t raw = 0;
-    for (size_t i = 0; i < sizeof(T); ++i) raw |= uint64_t{bytes[offset + i]} << (8 * i);
-    value = static_cast<T>(raw);
+    value = static_cast<T>(Raw(offset, sizeof(T)));
   }
 };
 
+void WriteRaw(std::array<uint8_t, kSaveFileSize>& bytes, size_t offset, size_t size, uint64_t raw) {
+  for (size_t i = 0; i < size; ++i) bytes[offset + i] = static_cast<uint8_t>(raw >> (8 * i));
+}
+
 template <typename T>
 void Write(std::array<uint8_t, kSaveFileSize>& bytes, size_t offset, T value) {
-  const auto raw = static_cast<uint64_t>(static_cast<std::make_unsigned_t<T>>(value));
-  for (size_t i = 0; i < sizeof(T); ++i) bytes[offset + i] = static_cast<uint8_t>(raw >> (8 * i));
+  WriteRaw(bytes, offset, sizeof(T),
+           static_cast<uint64_t>(static_cast<std::make_unsigned_t<T>>(value)));
 }
 
 // The empty ranking a game without a readable save.dat starts with.
@@ -49,18 +109,49 @@ SaveRecord EmptyRecord() {
   SaveRecord record;
   for (auto& name : record.rankName) name.fill(kBlankGlyph);
   record.rankGrade.fill(kLowestGrade);
-  const SettingResets resets;
-  record.windowMode = resets.windowMode;
-  record.musicVolume = resets.musicVolume;
-  record.effectVolume = resets.effectVolume;
-  record.showFrameRate = resets.showFrameRate;
-  record.brightness = resets.brightness;
-  record.actionButton1 = resets.actionButton1;
-  record.actionButton2 = resets.actionButton2;
-  record.actionButton3 = resets.actionButton3;
+  for (const Setting& s : kSettings) {
+    if (Stored(s)) SetValue(RecordField(record, s), s.type, s.standard);
+  }
   return record;
 }
 }  // namespace
+
+std::array<int16_t, kSettingCount> StandardSettings() {
+  std::array<int16_t, kSettingCount> values{};
+  for (size_t i = 0; i < kSettingCount; ++i) values[i] = kSettings[i].standard;
+  return values;
+}
+
+int LiveSetting(SettingId id) {
+  const Setting& s = kSettings[id];
+  return s.live != nullptr ? GetValue(s.live, s.type) : 0;
+}
+
+void SetLiveSetting(SettingId id, int value) {
+  const Setting& s = kSettings[id];
+  if (s.live != nullptr) SetValue(s.live, s.type, value);
+}
+
+bool SettingInRange(SettingId id, int value) {
+  return value >= kSettings[id].low && value <= kSettings[id].high;
+}
+
+void KeepSettingInRange(SettingId id) {
+  const Setting& s = kSettings[id];
+  const int value = LiveSetting(id);
+  if (s.range == SettingRange::kWrap) {
+    if (value < s.low) SetLiveSetting(id, s.high);
+    if (value > s.high) SetLiveSetting(id, s.low);
+  } else if (s.range == SettingRange::kClamp) {
+    SetLiveSetting(id, std::clamp<int>(value, s.low, s.high));
+  }
+}
+
+void ResetLiveSettings() {
+  for (size_t i = 0; i < kSettingCount; ++i) {
+    SetLiveSetting(static_cast<SettingId>(i), settingResets[i]);
+  }
+}
 
 void DecodeSaveRecord(std::span<const uint8_t> bytes, SaveRecord& record) {
   // A short image fills the record as far as it goes, byte by byte; the rest reads as zero.
@@ -74,15 +165,11 @@ void DecodeSaveRecord(std::span<const uint8_t> bytes, SaveRecord& record) {
     in.Read(kScoresOffset + 4 * e, record.rankScore[e]);
     in.Read(kGradesOffset + 2 * e, record.rankGrade[e]);
   }
-  in.Read(kSettingsOffset + 0, record.windowMode);
-  in.Read(kSettingsOffset + 2, record.musicVolume);
-  in.Read(kSettingsOffset + 4, record.effectVolume);
-  in.Read(kSettingsOffset + 6, record.showFrameRate);
-  in.Read(kSettingsOffset + 7, record.unused447);
-  in.Read(kSettingsOffset + 8, record.brightness);
-  in.Read(kSettingsOffset + 10, record.actionButton1);
-  in.Read(kSettingsOffset + 12, record.actionButton2);
-  in.Read(kSettingsOffset + 14, record.actionButton3);
+  for (const Setting& s : kSettings) {
+    if (!Stored(s)) continue;
+    const uint64_t raw = in.Raw(static_cast<size_t>(s.fileOffset), ByteSize(s.type));
+    SetValue(RecordField(record, s), s.type, static_cast<int>(raw));
+  }
 }
 
 std::array<uint8_t, kSaveFileSize> EncodeSaveRecord(const SaveRecord& record) {
@@ -94,21 +181,19 @@ std::array<uint8_t, kSaveFileSize> EncodeSaveRecord(const SaveRecord& record) {
     Write(bytes, kScoresOffset + 4 * e, record.rankScore[e]);
     Write(bytes, kGradesOffset + 2 * e, record.rankGrade[e]);
   }
-  Write(bytes, kSettingsOffset + 0, record.windowMode);
-  Write(bytes, kSettingsOffset + 2, record.musicVolume);
-  Write(bytes, kSettingsOffset + 4, record.effectVolume);
-  Write(bytes, kSettingsOffset + 6, record.showFrameRate);
-  Write(bytes, kSettingsOffset + 7, record.unused447);
-  Write(bytes, kSettingsOffset + 8, record.brightness);
-  Write(bytes, kSettingsOffset + 10, record.actionButton1);
-  Write(bytes, kSettingsOffset + 12, record.actionButton2);
-  Write(bytes, kSettingsOffset + 14, record.actionButton3);
+  for (const Setting& s : kSettings) {
+    if (!Stored(s)) continue;
+    const int value = GetValue(RecordField(record, s), s.type);
+    const uint64_t raw =
+        s.type == SettingType::kUint8 ? static_cast<uint8_t>(value) : static_cast<uint16_t>(value);
+    WriteRaw(bytes, static_cast<size_t>(s.fileOffset), ByteSize(s.type), raw);
+  }
   return bytes;
 }
 
 void ReadSaveFile(const char* path) {
   // A short file fills the record as far as it goes; the rest keeps the start-up contents (zero).
-  // Without a readable file the game starts with an empty ranking and the reset settings.
+  // Without a readable file the game starts with an empty ranking and the standard settings.
   std::FILE* file = std::fopen(path, "rb");
   if (file != nullptr) {
     std::array<uint8_t, kSaveFileSize> bytes{};
@@ -119,37 +204,23 @@ void ReadSaveFile(const char* path) {
   } else {
     savedRecord = EmptyRecord();
   }
-  windowMode = savedRecord.windowMode;
-  musicVolume = savedRecord.musicVolume;
-  effectVolume = savedRecord.effectVolume;
-  showFrameRate = savedRecord.showFrameRate;
-  brightness = savedRecord.brightness;
-  musicTestTrack = 0;
-  // A button that is no pad button at all (a short or damaged file) would make an idle pad confirm
-  // every menu, or leave one that nothing can press: such an action gets its standard button.
-  const SettingResets standard;
-  auto button = [](int16_t stored, int16_t fallback) {
-    return stored == 16 || stored == 32 || stored == 64 ? stored : fallback;
-  };
-  actionButton1 = button(savedRecord.actionButton1, standard.actionButton1);
-  actionButton2 = button(savedRecord.actionButton2, standard.actionButton2);
-  actionButton3 = button(savedRecord.actionButton3, standard.actionButton3);
-  settingResets = SettingResets{};
-  settingResets.actionButton1 = actionButton1;
-  settingResets.actionButton2 = actionButton2;
-  settingResets.actionButton3 = actionButton3;
+  for (size_t i = 0; i < kSettingCount; ++i) {
+    const Setting& s = kSettings[i];
+    if (s.live == nullptr) continue;
+    int value = Stored(s) ? GetValue(RecordField(savedRecord, s), s.type) : s.standard;
+    if (s.range == SettingRange::kButton && !IsPadButton(value)) value = s.standard;
+    SetValue(s.live, s.type, value);
+    settingResets[i] = static_cast<int16_t>(s.range == SettingRange::kButton ? value : s.standard);
+  }
 }
 
 bool StoreSaveFile(SaveScope scope, const char* path) {
   if (scope == SaveScope::kRankingAndSettings) {
-    savedRecord.windowMode = windowMode;
-    savedRecord.musicVolume = musicVolume;
-    savedRecord.effectVolume = effectVolume;
-    savedRecord.showFrameRate = showFrameRate;
-    savedRecord.brightness = brightness;
-    savedRecord.actionButton1 = actionButton1;
-    savedRecord.actionButton2 = actionButton2;
-    savedRecord.actionButton3 = actionButton3;
+    for (const Setting& s : kSettings) {
+      if (Stored(s) && s.live != nullptr) {
+        SetValue(RecordField(savedRecord, s), s.type, GetValue(s.live, s.type));
+      }
+    }
   }
   // Written beside the old file and renamed over it, so an interrupted save never leaves a damaged
   // save.dat. A read-only save.dat, or no save.dat in a folder that cannot be written, leaves the

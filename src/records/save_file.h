@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -46,25 +47,72 @@ extern int16_t actionButton1;
 extern int16_t actionButton2;
 extern int16_t actionButton3;
 
-// Reset values used by the configuration screen's reset entry.
-struct SettingResets {
-  int16_t windowMode = 9;
-  int16_t musicVolume = 5;
-  int16_t effectVolume = 5;
-  uint8_t showFrameRate = 1;
-  int16_t brightness = 100;
-  int16_t musicTestTrack = 0;
-  int16_t actionButton1 = 16;
-  int16_t actionButton2 = 32;
-  int16_t actionButton3 = 64;
+// ---- The table of settings ----------------------------------------------------------------------
+
+// The rows of kSettings.
+enum SettingId : size_t {
+  kWindowModeSetting,
+  kMusicVolumeSetting,
+  kEffectVolumeSetting,
+  kShowFrameRateSetting,
+  kUnused447Setting,
+  kBrightnessSetting,
+  kActionButton1Setting,
+  kActionButton2Setting,
+  kActionButton3Setting,
+  kMusicTestTrackSetting,
+  kSettingCount,
 };
-extern SettingResets settingResets;
+
+// How a value is kept: two bytes signed, or one byte.
+enum class SettingType : uint8_t { kInt16, kUint8 };
+
+// How the configuration screen keeps a value within low-high after each change.
+enum class SettingRange : uint8_t {
+  kWrap,    // past one end it comes round to the other
+  kClamp,   // held at the ends
+  kAsIs,    // not corrected (a toggle, a byte nobody changes)
+  kButton,  // a pad button 16, 32 or 64: a stored value that is none reads as the standard one,
+            // and the reset entry gives back the button read at start-up
+};
+
+constexpr int kNotStored = -1;  // fileOffset of a setting that never reaches save.dat
+
+// One setting: where it lies in save.dat and in the stored record, its live variable, its value
+// without a readable save.dat (also the reset entry's but for the buttons), and the range the
+// configuration screen keeps.
+struct Setting {
+  const char* name;
+  int fileOffset;  // byte of save.dat, or kNotStored
+  SettingType type;
+  size_t recordField;  // offsetof the field in SaveRecord (stored settings only)
+  void* live;          // the live variable; null for the byte kept only in the record
+  int16_t standard;    // without a readable save.dat, and after the reset entry
+  int16_t low, high;
+  SettingRange range;
+};
+extern const std::array<Setting, kSettingCount> kSettings;
+
+// The value of a setting as the configuration screen's reset entry gives it back, filled by
+// ReadSaveFile: the standard value, or for the buttons the value read at start-up.
+extern std::array<int16_t, kSettingCount> settingResets;
+// Every setting's standard value.
+std::array<int16_t, kSettingCount> StandardSettings();
+// The live value of a setting, and a new one for it.
+int LiveSetting(SettingId id);
+void SetLiveSetting(SettingId id, int value);
+// The configuration screen's range rule applied to a live setting.
+void KeepSettingInRange(SettingId id);
+// True when value lies within the setting's range.
+bool SettingInRange(SettingId id, int value);
+// The reset entry: every live setting takes its reset value.
+void ResetLiveSettings();
 
 // Path of save.dat (the working directory's by default; the installed launcher changes directory).
 constexpr const char* kSaveFilePath = "save.dat";
 
 // Reads save.dat into the stored record, the live settings and the reset values. Without a
-// readable file: reset values, buttons 16/32/64 and an empty ranking.
+// readable file: standard settings and an empty ranking.
 void ReadSaveFile(const char* path = kSaveFilePath);
 // What a save writes: the stored record as it is (leaving the ranking), or with the live settings
 // copied into it first (leaving the configuration screen).

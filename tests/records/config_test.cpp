@@ -21,7 +21,7 @@ class ConfigTest : public testing::Test {
     actionButton1 = 16;
     actionButton2 = 32;
     actionButton3 = 64;
-    settingResets = SettingResets{};
+    settingResets = StandardSettings();
     g.EnterTitle();
     g.scene = 4;
   }
@@ -96,9 +96,9 @@ TEST_F(ConfigTest, ButtonAssignmentIsMadeDistinct) {
 }
 
 TEST_F(ConfigTest, ResetRestoresTheButtonsOfStartUp) {
-  settingResets.actionButton1 = 32;
-  settingResets.actionButton2 = 64;
-  settingResets.actionButton3 = 16;
+  settingResets[kActionButton1Setting] = 32;
+  settingResets[kActionButton2Setting] = 64;
+  settingResets[kActionButton3Setting] = 16;
   actionButton1 = 64;
   actionButton2 = 16;
   actionButton3 = 32;

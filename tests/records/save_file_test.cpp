@@ -44,8 +44,9 @@ TEST(SaveFile, ReadAndWrittenBackUnchangedIsByteIdentical) {
   EXPECT_EQ(brightness, 55);
   EXPECT_EQ(actionButton1, 32);
   EXPECT_EQ(actionButton3, 16);
-  EXPECT_EQ(settingResets.actionButton1, 32) << "buttons reset to the values loaded at start-up";
-  EXPECT_EQ(settingResets.windowMode, 9);
+  EXPECT_EQ(settingResets[kActionButton1Setting], 32)
+      << "buttons reset to the values loaded at start-up";
+  EXPECT_EQ(settingResets[kWindowModeSetting], 9);
   ASSERT_TRUE(StoreSaveFile(SaveScope::kRanking));
   EXPECT_EQ(ReadBytes("save.dat"), image) << "byte 447 and every other byte kept";
 }
@@ -123,7 +124,7 @@ TEST(SaveFile, ButtonsThatAreNoPadButtonGetTheirStandardOnes) {
     EXPECT_EQ((std::array<int16_t, 3>{actionButton1, actionButton2, actionButton3}),
               (std::array<int16_t, 3>{c.live[0], c.live[1], c.live[2]}))
         << c.stored[0] << " " << c.stored[1] << " " << c.stored[2];
-    EXPECT_EQ(settingResets.actionButton1, actionButton1);
+    EXPECT_EQ(settingResets[kActionButton1Setting], actionButton1);
     ASSERT_TRUE(StoreSaveFile(SaveScope::kRanking));
     EXPECT_EQ(ReadBytes("save.dat"), bytes) << "the stored record keeps what the file held";
   }
@@ -153,6 +154,23 @@ TEST(SaveFile, SaveDatThatIsAFolderIsLeftAloneAndReportsFailure) {
   EXPECT_FALSE(StoreSaveFile(SaveScope::kRanking));
   EXPECT_TRUE(std::filesystem::is_directory("save.dat/inside"));
   EXPECT_FALSE(std::filesystem::exists("save.dat.tmp"));
+}
+
+TEST(SaveFile, SettingsTableCoversTheSettingsBytesOnceWithStandardsInRange) {
+  // Bytes 440-455 hold the settings: every byte belongs to exactly one stored setting, so no
+  // setting overwrites another and none is lost.
+  std::array<int, kSaveFileSize> owners{};
+  for (const Setting& s : kSettings) {
+    if (s.fileOffset == kNotStored) continue;
+    const int size = s.type == SettingType::kUint8 ? 1 : 2;
+    for (int b = 0; b < size; ++b) owners[static_cast<size_t>(s.fileOffset + b)] += 1;
+  }
+  for (int b = 0; b < kSaveFileSize; ++b)
+    EXPECT_EQ(owners[static_cast<size_t>(b)], b >= 440 ? 1 : 0) << b;
+  for (size_t i = 0; i < kSettingCount; ++i) {
+    EXPECT_TRUE(SettingInRange(static_cast<SettingId>(i), kSettings[i].standard))
+        << kSettings[i].name;
+  }
 }
 
 }  // namespace
