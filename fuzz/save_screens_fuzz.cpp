@@ -1,6 +1,6 @@
 // Fuzz target: any bytes become save.dat, read as the game reads it at start-up, and then every
-// screen that shows what the file holds runs a few frames on the recording backend: the title, the
-// ranking scrolled through all twenty entries, name entry and a new entry inserted, the
+// screen that shows what the file holds runs a few frames on a backend that draws nothing: the
+// title, the ranking scrolled through all twenty entries, name entry and a new entry inserted, the
 // configuration screen with each entry changed, a few frames of play and the game-over screen.
 // Bytes past the 456 of the record (which the reader ignores) drive the pad; shorter inputs use a
 // fixed walk through each screen.
@@ -19,7 +19,7 @@
 #include "frame/load_failure.h"
 #include "frame/sound_bank.h"
 #include "platform/platform.h"
-#include "platform/recording.h"
+#include "platform/backend.h"
 #include "records/save_file.h"
 #include "shell/shoot_game.h"
 
@@ -65,11 +65,38 @@ bool WriteSave(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-// The recording backend and the game live for the whole run: loading every picture afresh for
-// each input would cost far more than the frames. Each input starts from the entry hooks, which
-// reset every screen's working state and the game's lists, as a new visit of each screen does.
+// A backend that only serves the pad and a clock: pictures are stand-ins of the right size (no
+// file is decoded), sounds are handles, and no call is recorded. Every platform call the screens
+// make still runs through the forwarding layer, with the pixel work switched off there.
+class FuzzBackend final : public platform::Backend {
+ public:
+  int pad = 0;
+
+  int Init(const platform::WindowSettings&) override { return 0; }
+  void End() override {}
+  int PumpMessages() override { return 0; }
+  void Present(const uint32_t*) override { millis_ += 16; }
+  int ReadPad() override { return pad; }
+  int IsKeyDown(int) override { return 0; }
+  uint32_t NowMillis() override { return millis_; }
+  int LoadSound(const char*, int) override { return nextSound_++; }
+  void StartSound(int, int, int) override {}
+  void StopSound(int) override {}
+  void SetSoundVolume(int, int) override {}
+  void ReleaseSounds() override { nextSound_ = 0; }
+  void ShowErrorMessage(const char*, const char*) override {}
+  bool DecodesFiles() const override { return false; }
+
+ private:
+  uint32_t millis_ = 0;
+  int nextSound_ = 0;
+};
+
+// The backend and the game live for the whole run: loading every picture afresh for each input
+// would cost far more than the frames. Each input starts from the entry hooks, which reset every
+// screen's working state and the game's lists, as a new visit of each screen does.
 namespace {
-platform::RecordingSession* session = nullptr;
+FuzzBackend* backend = nullptr;
 DrivenGame* game = nullptr;
 }  // namespace
 
@@ -82,7 +109,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (::mkdtemp(folder.data()) == nullptr || ::chdir(folder.c_str()) != 0) std::abort();
   std::atexit([] { std::filesystem::remove_all(folder); });
   BuildSpeedScaleTable(16.67f);
-  session = new platform::RecordingSession();  // stand-in pictures, nothing decoded
+  backend = new FuzzBackend();
+  platform::SetActiveBackend(backend);
+  SkipPixelWork(true);
   ClearSoundBank();
   game = new DrivenGame();
   try {
@@ -116,8 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     pads.Restart();
     for (int i = 0; i < frames; ++i) {
-      session->Clear();
-      session->pad = pads.Next(walk);
+      backend->pad = pads.Next(walk);
       game->RunScene();
       // The main loop's darkening box for the brightness setting.
       SetBlend(BlendMode::kAlpha, static_cast<int>((100 - brightness) * 1.6));
