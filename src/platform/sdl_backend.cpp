@@ -55,8 +55,16 @@ class SdlBackend final : public Backend {
 
   int Init(const WindowSettings& settings) override {
     if (window_ != nullptr) return 0;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return -1;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return NoWindow(SDL_GetError());
     videoStarted_ = true;
+    if (!ShowsWindows()) {
+      // SDL falls back on a driver that shows nothing when it cannot reach the display (no X
+      // server, or one that refused the connection): the game would run on where no one sees it.
+      const std::string reason = std::string("no display to show it on (video driver ") +
+                                 SDL_GetCurrentVideoDriver() + ")";
+      End();
+      return NoWindow(reason.c_str());
+    }
     // Controllers are welcome but not needed: a system without joystick support still plays.
     controllers_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     windowed_ = settings.windowed;
@@ -74,8 +82,9 @@ class SdlBackend final : public Backend {
                                    SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
     }
     if (texture_ == nullptr) {
+      const std::string reason = SDL_GetError();
       End();
-      return -1;
+      return NoWindow(reason.c_str());
     }
     SDL_ShowWindow(window_);
     SDL_ShowCursor(windowed_ ? SDL_ENABLE : SDL_DISABLE);
@@ -208,6 +217,24 @@ class SdlBackend final : public Backend {
   }
 
  private:
+  // Says on standard error why the game has no window, for the player who started it from a
+  // terminal; the start-up then ends with its failure status.
+  static int NoWindow(const char* reason) {
+    std::fprintf(stderr, "zandrelle: cannot open a window: %s\n", reason);
+    return -1;
+  }
+
+  // False for SDL's drivers that draw into memory only, unless the player asked for one by name.
+  static bool ShowsWindows() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr) return false;
+    const std::string name = driver;
+    if (name != "offscreen" && name != "dummy" && name != "evdev") return true;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");  // one name, or several with commas
+    return asked != nullptr &&
+           ("," + std::string(asked) + ",").find("," + name + ",") != std::string::npos;
+  }
+
   static SDL_Renderer* MakeRenderer(SDL_Window* window) {
     SDL_Renderer* renderer =
         SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);

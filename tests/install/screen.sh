@@ -21,12 +21,15 @@ start_display() {
 }
 
 # What a maintainer needs to know when the window never came: is the game still running, where
-# is it waiting, what did it print, and how many windows the display has.
+# is it waiting, what did it print, does the display still answer, and how many windows it has.
 window_report() {
-  local pid=$1 out=$2 state=gone
+  local pid=$1 out=$2 state=gone display=answers
   kill -0 "$pid" 2>/dev/null && state="running, waiting in $(cat "/proc/$pid/wchan" 2>/dev/null)"
-  printf 'game %s; %s top-level windows; its output: %s' "$state" \
-    "$(xwininfo -root -children 2>&1 | grep -c '^ *0x')" "$(tail -c 2000 "$out" 2>/dev/null)"
+  xwininfo -root >/dev/null 2>&1 || display="does not answer"
+  [ -S "/tmp/.X11-unix/X${DISPLAY#:}" ] || display="$display, its socket file is gone"
+  printf 'game %s; display %s %s; %s top-level windows; its output: %s' "$state" "$DISPLAY" \
+    "$display" "$(xwininfo -root -children 2>&1 | grep -c '^ *0x')" \
+    "$(tail -c 2000 "$out" 2>/dev/null)"
 }
 
 # Waits for the window captioned Zandrelle of process $1; sets window and its place (wx wy ww wh).
