@@ -8,11 +8,12 @@
 // frame over every play frame and over the heaviest ones (light-bullet sprays, a formation and a
 // chaser volley out, 20 or more homing shots with their ribbons and a bomb all at once), also as
 // multiples of one copy of the 640 x 480 framebuffer, and what filled the screen.
-// Run it on one core: taskset -c 1 bench_frame [FOLDER_WITH_DATA] [PLAY_FRAMES] [GAMES] [narrow].
-// With a fifth argument, bench_frame FOLDER 0 0 wide ITEMS [once|banded|shared], it only records the
-// first heaviest frame with ITEMS items or more and draws its calls again and again, at once and
-// banded (one thread, then one per processor it may use): the same work every time, so the least
-// time shows the renderer's own cost even on a busy machine.
+// Run it on one core: taskset -c 1 bench_frame [FOLDER_WITH_DATA] [PLAY_FRAMES] [GAMES]
+// [narrow|eight|wide].
+// With a fifth argument, bench_frame FOLDER 0 0 wide ITEMS [once|banded|shared], it only records
+// the first heaviest frame with ITEMS items or more and draws its calls again and again, at once
+// and banded (one thread, then one per processor it may use): the same work every time, so the
+// least time shows the renderer's own cost even on a busy machine.
 #include <time.h>
 #include <unistd.h>
 
@@ -340,9 +341,11 @@ int main(int argc, char** argv) {
   const std::string folder = argc > 1 ? argv[1] : ZANDRELLE_BINARY_DIR;
   const int frames = argc > 2 ? std::atoi(argv[2]) : 6000;
   const int seeds = argc > 3 ? std::atoi(argv[3]) : 3;
-  // "narrow" as the fourth argument keeps to the four-pixel kernels, for comparison.
-  const bool wide = platform::UseWideKernels(!(argc > 4 && std::string(argv[4]) == "narrow"));
-  std::printf("row kernels: %s pixels at a time\n", wide ? "eight" : "four");
+  // "narrow" as the fourth argument keeps to the four-pixel kernels, "eight" to the eight-pixel
+  // ones, for comparison; anything else uses the widest this processor has.
+  const std::string width = argc > 4 ? argv[4] : "";
+  const int pixels = platform::UseKernelWidth(width == "narrow" ? 4 : width == "eight" ? 8 : 16);
+  std::printf("row kernels: %d pixels at a time\n", pixels);
   if (chdir(folder.c_str()) != 0) {
     std::fprintf(stderr, "bench_frame: cannot enter %s\n", folder.c_str());
     return 1;

@@ -434,13 +434,14 @@ class TableReporter : public benchmark::ConsoleReporter {
   }
 };
 
-// wide: whether our renderer may use its eight-pixel row kernels (it does wherever it can).
+// wide: whether our renderer may use its wider row kernels than four pixels (it does wherever it
+// can: eight or sixteen pixels).
 template <typename Canvas>
 void Register(const Operation& op, const char* peer, void (*draw)(Canvas&), bool wide = true) {
   benchmark::RegisterBenchmark((std::string(op.name) + "/" + peer).c_str(),
                                [&op, draw, wide](benchmark::State& state) {
                                  static Canvas canvas;
-                                 platform::UseWideKernels(wide);
+                                 platform::UseKernelWidth(wide ? 16 : 4);
                                  for (auto _ : state) {
                                    draw(canvas);
                                    benchmark::ClobberMemory();
@@ -455,7 +456,7 @@ void Register(const Operation& op, const char* peer, void (*draw)(Canvas&), bool
 int main(int argc, char** argv) {
   for (const Operation& op : kOperations) {
     Register<Ours>(op, "ours", op.ours);
-    if (platform::UseWideKernels(true)) Register<Ours>(op, "ours-4px", op.ours, false);
+    if (platform::UseKernelWidth(16) > 4) Register<Ours>(op, "ours-4px", op.ours, false);
     if (op.pixmanHas) Register<Pixman>(op, "pixman", op.pixman);
     if (op.sdlHas) Register<Sdl>(op, "sdl", op.sdl);
   }

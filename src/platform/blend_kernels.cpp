@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/blend_kernels_avx512.h"
 #include "platform/blend_kernels_wide.h"
+#include "platform/image_rows.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -142,6 +144,13 @@ void BlendRow(uint32_t* dst, const uint32_t* src, int count, const BlendFactors&
   for (; i < count; ++i) dst[i] = BlendPixel<op, scale, forceAlpha>(dst[i], src[i], f);
 }
 
+template <Op op, bool scale, bool forceAlpha>
+void BlendImage(const ImageRows& block, const BlendFactors& f) {
+  ForEachImageRow(block, [&f](uint32_t* dst, const uint32_t* src, int count) {
+    BlendRow<op, scale, forceAlpha>(dst, src, count, f);
+  });
+}
+
 #if defined(__SSE2__)
 // Four consecutive samples of a walk, gathered one group after the other.
 struct Gather4 {
@@ -232,18 +241,38 @@ void CopyRow(uint32_t* dst, const uint32_t* src, int count, const BlendFactors&)
   std::memcpy(dst, src, size_t(count) * sizeof(uint32_t));
 }
 
-// Whether the eight-pixel kernels are used: where the processor has them, unless turned off.
-bool useWide = wide::Available();
+// A block whose rows lie back to back in the framebuffer and in the picture (a full-width
+// picture drawn across the whole width) is one copy.
+void CopyImage(const ImageRows& block, const BlendFactors& f) {
+  if (!block.ranges && block.count == block.dstStride && block.count == block.srcStride) {
+    std::memcpy(block.dst, block.src, size_t(block.rows) * size_t(block.count) * sizeof(uint32_t));
+    return;
+  }
+  ForEachImageRow(
+      block, [&f](uint32_t* dst, const uint32_t* src, int count) { CopyRow(dst, src, count, f); });
+}
+
+int WidestAvailable() { return avx512::Available() ? 16 : wide::Available() ? 8 : 4; }
+
+// Pixels per step of the kernels in use: the widest the processor has, unless narrowed.
+int kernelWidth = WidestAvailable();
 
 template <Op op, bool scale, bool forceAlpha>
 void Use(RowBlender& blender) {
+  const bool eight = kernelWidth >= 8, sixteen = kernelWidth >= 16;
   if (kPlainCopy<op, scale, forceAlpha>) {
     blender.kernel = CopyRow;
+    blender.image = sixteen ? avx512::CopyImage : eight ? wide::CopyImage : CopyImage;
   } else {
-    blender.kernel =
-        useWide ? wide::BlendRow<op, scale, forceAlpha> : BlendRow<op, scale, forceAlpha>;
+    blender.kernel = sixteen ? avx512::BlendRow<op, scale, forceAlpha>
+                     : eight ? wide::BlendRow<op, scale, forceAlpha>
+                             : BlendRow<op, scale, forceAlpha>;
+    blender.image = sixteen ? avx512::BlendImage<op, scale, forceAlpha>
+                    : eight ? wide::BlendImage<op, scale, forceAlpha>
+                            : BlendImage<op, scale, forceAlpha>;
   }
-  blender.walk = useWide ? wide::WalkRow<op, scale, forceAlpha> : WalkRow<op, scale, forceAlpha>;
+  // Walks gather their samples; they stay at eight pixels (gathers gain nothing wider).
+  blender.walk = eight ? wide::WalkRow<op, scale, forceAlpha> : WalkRow<op, scale, forceAlpha>;
   blender.replaces = op == Op::kCopy;
 }
 
@@ -295,7 +324,9 @@ void FillRow(uint32_t* dst, int count, const FillColour& c) {
 
 template <Op op>
 FillKernel PickFill() {
-  return useWide ? wide::FillRow<op> : FillRow<op>;
+  return kernelWidth >= 16  ? avx512::FillRow<op>
+         : kernelWidth >= 8 ? wide::FillRow<op>
+                            : FillRow<op>;
 }
 
 // Colour's RGB multiplied per channel by factors, as an opaque premultiplied pixel.
@@ -321,9 +352,10 @@ bool IsIdentity(const BlendFactors& f) {
 
 }  // namespace
 
-bool UseWideKernels(bool use) {
-  useWide = use && wide::Available();
-  return useWide;
+int UseKernelWidth(int pixels) {
+  const int widest = WidestAvailable();
+  kernelWidth = pixels >= 16 && widest >= 16 ? 16 : pixels >= 8 && widest >= 8 ? 8 : 4;
+  return kernelWidth;
 }
 
 RowBlender MakeRowBlender(int mode, int param, const std::array<int, 3>& tint, bool ignoreAlpha,

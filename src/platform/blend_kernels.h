@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/row_runs.h"
+
 namespace platform {
 
 // How a source pixel meets the framebuffer: replaces it, over it by its alpha, added, subtracted.
@@ -35,9 +37,29 @@ struct TextureWalk {
 using WalkKernel = void (*)(uint32_t* dst, const TextureWalk& walk, int count,
                             const BlendFactors& factors);
 
+// A straight picture over a block of framebuffer rows: `rows` rows of `count` pixels, the source
+// of each row `srcStride` pixels after the one before. With runs, each row blends only where its
+// picture row's runs (ranges[row], a range of `runs`) meet the picture columns drawn, [firstColumn,
+// firstColumn + count); the pixels left out are fully transparent and would change nothing.
+struct ImageRows {
+  uint32_t* dst = nullptr;        // the block's top-left pixel
+  const uint32_t* src = nullptr;  // the picture pixel drawn there
+  int32_t dstStride = 0;          // pixels from one framebuffer row to the next
+  int32_t srcStride = 0;          // pixels from one picture row to the next
+  int32_t rows = 0;
+  int32_t count = 0;                 // pixels per row
+  const RunRange* ranges = nullptr;  // per row of the block; null: rows are blended whole
+  const RowSpan* runs = nullptr;     // the picture's runs
+  int32_t firstColumn = 0;           // the picture column drawn at the block's left edge
+};
+
+// Blends a whole block in one call, exactly as the row kernel blends its rows one by one.
+using ImageKernel = void (*)(const ImageRows& block, const BlendFactors& factors);
+
 struct RowBlender {
-  RowKernel kernel = nullptr;  // null: the drawing leaves the framebuffer unchanged
-  WalkKernel walk = nullptr;   // the same blend fed by a walk through a picture
+  RowKernel kernel = nullptr;   // null: the drawing leaves the framebuffer unchanged
+  WalkKernel walk = nullptr;    // the same blend fed by a walk through a picture
+  ImageKernel image = nullptr;  // the same blend over a block of rows
   BlendFactors factors;
   bool replaces = false;  // every pixel blended comes out the same whatever was under it
 };
@@ -56,10 +78,11 @@ struct FillBlender {
   bool replaces = false;  // every pixel filled comes out the same whatever was under it
 };
 
-// Turns the eight-pixel kernels on (where the processor has them) or off for the drawings set up
-// from now on; they are on from the start wherever they can be. Returns whether they are on.
-// The results are the same either way: this is for tests and benchmarks.
-bool UseWideKernels(bool use);
+// Pixels per step of the row kernels: 4 (SSE2, every x86-64), 8 (AVX2) or 16 (AVX-512).
+// UseKernelWidth picks the widest the processor has up to `pixels` for the drawings set up from
+// now on, and returns the width it picked; the widest there is is used from the start. The results
+// are the same at every width: this is for tests and benchmarks.
+int UseKernelWidth(int pixels);
 
 // mode 0-3 and param 0-255 as Renderer::SetBlend keeps them; tint per channel 0-255 (r, g, b).
 // ignoreAlpha: the picture is drawn as an opaque rectangle; srcOpaque: every source alpha is 255.

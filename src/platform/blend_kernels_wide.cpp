@@ -5,6 +5,8 @@
 // shared header, whose one kept copy could otherwise be this file's AVX2 one.
 #include "platform/blend_kernels_wide.h"
 
+#include "platform/image_rows.h"
+
 #if defined(__x86_64__) && defined(__AVX2__)
 #include <immintrin.h>
 #define ZANDRELLE_WIDE_KERNELS 1
@@ -80,9 +82,10 @@ struct Blend8 {
   void Blend(uint32_t* dst, __m256i s, __m256i mask) const {
     if (forceAlpha) s = _mm256_or_si256(s, alpha);
     if (op == BlendOp::kOver && !forceAlpha) {
-      const __m256i sourceAlpha = _mm256_and_si256(s, alpha);
-      if (_mm256_testz_si256(sourceAlpha, sourceAlpha)) return;  // all eight transparent
-      if (!scale && !masked && _mm256_movemask_epi8(_mm256_cmpeq_epi32(sourceAlpha, alpha)) == -1) {
+      // One test against the alpha bytes tells both: none set (all eight transparent), or
+      // every bit of them set (all eight opaque).
+      if (_mm256_testz_si256(s, alpha)) return;
+      if (!scale && !masked && _mm256_testc_si256(s, alpha)) {
         Store<masked>(dst, s, mask);
         return;
       }
@@ -128,6 +131,38 @@ struct Blend8 {
   }
 };
 
+// One row of count source pixels through a blend set up beforehand.
+template <typename Blend>
+inline void BlendPixels(const Blend& blend, uint32_t* dst, const uint32_t* src, int count) {
+  const __m256i none = _mm256_setzero_si256();
+  int i = 0;
+  for (; i + 8 <= count; i += 8)
+    blend.template Blend<false>(dst + i, Load<false>(src + i, none), none);
+  if (i < count) {
+    const __m256i mask = TailMask(count - i);
+    blend.template Blend<true>(dst + i, Load<true>(src + i, mask), mask);
+  }
+}
+
+// count pixels copied as they are.
+inline void CopyPixels(uint32_t* dst, const uint32_t* src, int count) {
+  const __m256i none = _mm256_setzero_si256();
+  int i = 0;
+  for (; i + 32 <= count; i += 32) {
+    const __m256i a = Load<false>(src + i, none), b = Load<false>(src + i + 8, none);
+    const __m256i c = Load<false>(src + i + 16, none), d = Load<false>(src + i + 24, none);
+    Store<false>(dst + i, a, none);
+    Store<false>(dst + i + 8, b, none);
+    Store<false>(dst + i + 16, c, none);
+    Store<false>(dst + i + 24, d, none);
+  }
+  for (; i + 8 <= count; i += 8) Store<false>(dst + i, Load<false>(src + i, none), none);
+  if (i < count) {
+    const __m256i mask = TailMask(count - i);
+    Store<true>(dst + i, Load<true>(src + i, mask), mask);
+  }
+}
+
 }  // namespace
 
 bool Available() {
@@ -137,15 +172,23 @@ bool Available() {
 
 template <BlendOp op, bool scale, bool forceAlpha>
 void BlendRow(uint32_t* dst, const uint32_t* src, int count, const BlendFactors& f) {
+  BlendPixels(Blend8<op, scale, forceAlpha>(f), dst, src, count);
+}
+
+template <BlendOp op, bool scale, bool forceAlpha>
+void BlendImage(const ImageRows& block, const BlendFactors& f) {
   const Blend8<op, scale, forceAlpha> blend(f);
-  const __m256i none = _mm256_setzero_si256();
-  int i = 0;
-  for (; i + 8 <= count; i += 8)
-    blend.template Blend<false>(dst + i, Load<false>(src + i, none), none);
-  if (i < count) {
-    const __m256i mask = TailMask(count - i);
-    blend.template Blend<true>(dst + i, Load<true>(src + i, mask), mask);
+  ForEachImageRow(block, [&blend](uint32_t* dst, const uint32_t* src, int count) {
+    BlendPixels(blend, dst, src, count);
+  });
+}
+
+void CopyImage(const ImageRows& block, const BlendFactors&) {
+  if (!block.ranges && block.count == block.dstStride && block.count == block.srcStride) {
+    CopyPixels(block.dst, block.src, block.rows * block.count);  // rows back to back: one copy
+    return;
   }
+  ForEachImageRow(block, CopyPixels);
 }
 
 // One colour into eight framebuffer pixels, with its constants set up once per row.
@@ -265,6 +308,11 @@ void WalkRow(uint32_t*, const TextureWalk&, int, const BlendFactors&) {}
 template <BlendOp op>
 void FillRow(uint32_t*, int, const FillColour&) {}
 
+template <BlendOp op, bool scale, bool forceAlpha>
+void BlendImage(const ImageRows&, const BlendFactors&) {}
+
+void CopyImage(const ImageRows&, const BlendFactors&) {}
+
 #endif
 
 // Every kernel the renderer may pick.
@@ -284,6 +332,16 @@ ZANDRELLE_BLEND_OP(BlendOp::kAdd)
 ZANDRELLE_BLEND_OP(BlendOp::kSub)
 #undef ZANDRELLE_BLEND_OP
 #undef ZANDRELLE_BLEND_ROWS
+#define ZANDRELLE_BLEND_IMAGES(op)                                                   \
+  template void BlendImage<op, false, false>(const ImageRows&, const BlendFactors&); \
+  template void BlendImage<op, false, true>(const ImageRows&, const BlendFactors&);  \
+  template void BlendImage<op, true, false>(const ImageRows&, const BlendFactors&);  \
+  template void BlendImage<op, true, true>(const ImageRows&, const BlendFactors&);
+ZANDRELLE_BLEND_IMAGES(BlendOp::kCopy)
+ZANDRELLE_BLEND_IMAGES(BlendOp::kOver)
+ZANDRELLE_BLEND_IMAGES(BlendOp::kAdd)
+ZANDRELLE_BLEND_IMAGES(BlendOp::kSub)
+#undef ZANDRELLE_BLEND_IMAGES
 template void FillRow<BlendOp::kOver>(uint32_t*, int, const FillColour&);
 template void FillRow<BlendOp::kAdd>(uint32_t*, int, const FillColour&);
 template void FillRow<BlendOp::kSub>(uint32_t*, int, const FillColour&);

@@ -8,6 +8,8 @@
 #include <span>
 #include <vector>
 
+#include "platform/row_runs.h"
+
 namespace platform {
 
 // How a picture's pixels become transparent when drawn with transparency on.
@@ -16,23 +18,6 @@ enum class Transparency {
   kKeyColour = 1,  // pure black is left out (24-bit BMP and other BMPs without alpha)
   kOpaque = 2,     // every pixel is drawn (JPEG)
 };
-
-// The columns [first, end) of one picture row that hold every pixel other than 0 (fully
-// transparent); first == end for a row with none.
-struct RowSpan {
-  int first = 0;  // pixels from the left edge
-  int end = 0;    // pixels from the left edge, one past the last visible pixel
-};
-
-// The runs of one row, runs[first] up to runs[end] of its picture.
-struct RunRange {
-  uint32_t first = 0;
-  uint32_t end = 0;
-};
-
-// Fully transparent pixels that split a row's visible pixels into two runs: a narrower gap costs
-// less to blend through (groups of transparent pixels are skipped quickly) than a second run.
-constexpr int kRunGap = 16;
 
 // The pixels of one decoded picture, premultiplied ARGB: 0xAARRGGBB with each colour channel
 // already multiplied by alpha / 255. A key-colour picture stores black as fully transparent.

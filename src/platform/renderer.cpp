@@ -1,8 +1,10 @@
 // The software renderer's drawing operations. Every drawing reduces to rows: a row of premultiplied
 // source pixels (read straight from the picture, walked through it by inverse mapping, or one
 // colour) is blended into a row of the framebuffer by one of a few row kernels chosen once per
-// drawing. The kernels are written for SSE2 (every x86-64 has it), four pixels at a time, with a
-// scalar tail that gives the same results; see blend_kernels.h.
+// drawing (a straight picture hands its whole block of rows to one call). The kernels are written
+// for SSE2 (every x86-64 has it), four pixels at a time, with a scalar tail that gives the same
+// results, and for AVX2 and AVX-512, eight and sixteen at a time, used where the processor has
+// them; see blend_kernels.h.
 // Each drawing is first turned into a command that can draw any run of its rows on its own, from
 // the row numbers alone; drawn at once, a command draws all its rows, kept, it draws them band by
 // band. A band draws its commands in the order they came, so each pixel sees the same blends in
@@ -72,7 +74,7 @@ struct Renderer::Command {
   // A straight picture: its row drawn at row `top` starts at src, column `firstColumn` of the
   // picture, which lands on screen column `left`.
   struct Image {
-    RowKernel kernel;
+    ImageKernel kernel;
     BlendFactors factors;
     const uint32_t* src;
     const RunRange* rows;  // the runs of the picture row drawn at `top`; null: whole rows
@@ -341,7 +343,7 @@ void Renderer::DrawImage(int x, int y, const ImageView& view, int transparent) {
   }
   const bool whole = rows == nullptr;
   c.image =
-      Command::Image{blend.kernel,
+      Command::Image{blend.image,
                      blend.factors,
                      picture.pixels.data() + firstRow * size_t(picture.width) + size_t(firstColumn),
                      rows,
@@ -574,30 +576,21 @@ void Renderer::Execute(const Command& command, int from, int to) {
       return;
     }
     case Command::Kind::kImage: {
+      // The whole block in one call: the kernel sets up its constants once and walks the rows
+      // and runs itself.
       const Command::Image& image = command.image;
-      const size_t skipped = size_t(from - command.top);
-      uint32_t* dst = &pixels_[size_t(from) * kScreenWidth + size_t(command.left)];
-      const uint32_t* src = image.src + skipped * size_t(image.stride);
-      if (!image.rows) {
-        for (int row = from; row < to; ++row, dst += kScreenWidth, src += image.stride) {
-          image.kernel(dst, src, command.count, image.factors);
-        }
-        return;
-      }
-      const int firstColumn = image.firstColumn, endColumn = firstColumn + command.count;
-      const RunRange* range = image.rows + skipped;
-      for (int row = from; row < to; ++row, ++range, dst += kScreenWidth, src += image.stride) {
-        const RowSpan* const last = image.runs + range->end;
-        for (const RowSpan* run = image.runs + range->first; run != last; ++run) {
-          if (run->first >= endColumn) break;
-          const int first = std::max(firstColumn, run->first);
-          const int end = std::min(endColumn, run->end);
-          if (first < end) {
-            const int skip = first - firstColumn;
-            image.kernel(dst + skip, src + skip, end - first, image.factors);
-          }
-        }
-      }
+      const int skipped = from - command.top;
+      ImageRows block;
+      block.dst = &pixels_[size_t(from) * kScreenWidth + size_t(command.left)];
+      block.src = image.src + size_t(skipped) * size_t(image.stride);
+      block.dstStride = kScreenWidth;
+      block.srcStride = image.stride;
+      block.rows = to - from;
+      block.count = command.count;
+      block.ranges = image.rows ? image.rows + skipped : nullptr;
+      block.runs = image.runs;
+      block.firstColumn = image.firstColumn;
+      image.kernel(block, image.factors);
       return;
     }
     case Command::Kind::kStretch:

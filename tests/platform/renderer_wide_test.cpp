@@ -1,8 +1,8 @@
-// The eight-pixel row kernels against the four-pixel ones: the same drawings, made once with each,
-// must leave exactly the same framebuffer. Sprites of every width from 1 to 40 (so every tail
-// length after the groups of eight and of four occurs) in every blend mode, opaque and translucent,
-// tinted, clipped at the edges, drawn straight, turned and scaled, and stretched (mirrored too);
-// and boxes of one colour in every mode.
+// The eight- and sixteen-pixel row kernels against the four-pixel ones: the same drawings, made
+// once with each, must leave exactly the same framebuffer. Sprites of every width from 1 to 40 (so
+// every tail length after the groups of sixteen, eight and four occurs) in every blend mode, opaque
+// and translucent, tinted, clipped at the edges, drawn straight, turned and scaled, and stretched
+// (mirrored too); and boxes of one colour in every mode.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -50,8 +50,7 @@ std::vector<uint32_t> Draw(const std::vector<ImageView>& views) {
   return {pixels.begin(), pixels.end()};
 }
 
-TEST(RendererWideTest, EightPixelKernelsDrawWhatFourPixelKernelsDraw) {
-  if (!UseWideKernels(true)) GTEST_SKIP() << "this processor has no eight-pixel kernels";
+TEST(RendererWideTest, WideKernelsDrawWhatFourPixelKernelsDraw) {
   std::vector<ImageView> views;
   uint32_t seed = 5;
   for (int width = 1; width <= 40; ++width) {
@@ -61,14 +60,21 @@ TEST(RendererWideTest, EightPixelKernelsDrawWhatFourPixelKernelsDraw) {
       views.push_back(ImageView{picture, 0, 0, width, height});
     }
   }
-  const std::vector<uint32_t> wide = Draw(views);
-  UseWideKernels(false);
+  ASSERT_EQ(UseKernelWidth(4), 4);
   const std::vector<uint32_t> narrow = Draw(views);
-  UseWideKernels(true);
-  ASSERT_EQ(wide.size(), narrow.size());
-  for (size_t i = 0; i < wide.size(); ++i) {
-    ASSERT_EQ(wide[i], narrow[i]) << "pixel " << i % kScreenWidth << ", " << i / kScreenWidth;
+  bool tried = false;
+  for (const int width : {8, 16}) {
+    if (UseKernelWidth(width) != width) continue;  // this processor has no such kernels
+    tried = true;
+    const std::vector<uint32_t> wide = Draw(views);
+    ASSERT_EQ(wide.size(), narrow.size());
+    for (size_t i = 0; i < wide.size(); ++i) {
+      ASSERT_EQ(wide[i], narrow[i])
+          << width << "-pixel kernels, pixel " << i % kScreenWidth << ", " << i / kScreenWidth;
+    }
   }
+  UseKernelWidth(16);
+  if (!tried) GTEST_SKIP() << "this processor has no wider kernels than four pixels";
 }
 
 }  // namespace
