@@ -4,6 +4,7 @@
 // configuration screen with each entry changed, a few frames of play and the game-over screen.
 // Bytes past the 456 of the record (which the reader ignores) drive the pad; shorter inputs use a
 // fixed walk through each screen.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -56,11 +57,17 @@ std::vector<int> Taps(std::initializer_list<int> pads) {
   return walk;
 }
 
+// Written with the system calls alone: no stdio buffer to allocate and free for every input.
 bool WriteSave(const uint8_t* data, size_t size) {
-  std::FILE* file = std::fopen(kSaveFilePath, "wb");
-  if (file == nullptr) return false;
-  const bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
-  return std::fclose(file) == 0 && written;
+  const int file = ::open(kSaveFilePath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (file < 0) return false;
+  bool written = true;
+  for (size_t done = 0; written && done < size;) {
+    const ssize_t step = ::write(file, data + done, size - done);
+    written = step > 0;
+    if (written) done += static_cast<size_t>(step);
+  }
+  return ::close(file) == 0 && written;
 }
 
 }  // namespace
@@ -99,6 +106,11 @@ namespace {
 FuzzBackend* backend = nullptr;
 DrivenGame* game = nullptr;
 }  // namespace
+
+// Each input allocates little, and the same little every time: a quarantine of 16 MB still holds
+// the freed blocks of hundreds of inputs for the use-after-free checks, and the memory handed out
+// again stays in the cache instead of fresh pages being touched (256 MB by default).
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // save.dat is read and written in the working directory: the run gets a folder of its own (so
