@@ -180,11 +180,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   game->score = savedRecord.rankScore[kRankingEntries - 1] + 1;
   run(Scene::kNameEntry, 14,
       Taps({actionButton1, kPadRight, actionButton1, actionButton2, kPadDown, actionButton1}));
-  game->InsertRankingEntry(game->nameBuffer, game->score, static_cast<int16_t>(game->gradeCode));
+  game->InsertRankingEntry(game->nameEntry.name, game->score,
+                           static_cast<int16_t>(game->nameEntry.grade));
   run(Scene::kRanking, 4, Taps({kPadDown}));
   // Back to the title writes save.dat; then every configuration entry once to each side.
   run(Scene::kRanking, 20, {actionButton2, 0});
-  game->menuCursor = 0;
+  game->title.cursor = 0;
   std::vector<int> config;
   for (int entry = 0; entry < 8; ++entry) {
     config.insert(config.end(), {kPadLeft, 0, kPadRight, 0, kPadRight, 0, kPadDown, 0});

@@ -1,6 +1,8 @@
 // The head-up display: score, high score and power as digit pictures, the hyper gauge as a bar of
 // 40 segments that pulses once full, the spare-ship and bomb icons, and the optional frame rate.
-// It draws only; the one value it changes is the shared blink state while the gauge is full.
+// It draws only; the one value it changes is its own pulse while the gauge is full.
+#include "player/hud.h"
+
 #include "frame/game_frame.h"
 #include "platform/platform.h"
 #include "records/save_file.h"
@@ -31,31 +33,32 @@ uint32_t FrameRateValue(float fps) {
 }  // namespace
 
 void ShootGame::DrawHud() {
-  DrawImage(0, 4, hudLabels[0], 1);
-  DrawImage(226, 4, hudLabels[1], 1);
-  DrawImage(430, 4, hudLabels[2], 1);
-  DrawImage(410, 28, hudLabels[3], 1);
-  if (showFrameRate == 1) DrawImage(3, 457, hudLabels[4], 1);
+  DrawImage(0, 4, hud.labels[0], 1);
+  DrawImage(226, 4, hud.labels[1], 1);
+  DrawImage(430, 4, hud.labels[2], 1);
+  DrawImage(410, 28, hud.labels[3], 1);
+  if (showFrameRate == 1) DrawImage(3, 457, hud.labels[4], 1);
 
   for (int i = 0; i < kGaugeSegments; ++i) {
     SetTint(kTrackShade, kTrackShade, kTrackShade);
-    DrawImage(kGaugeX + kSegmentWidth * i, kGaugeY, hudGaugeSegment, 1);
+    DrawImage(kGaugeX + kSegmentWidth * i, kGaugeY, hud.gaugeSegment, 1);
     SetTint(255, 255, 255);
   }
   if (player.gauge == kGaugeFull) {
-    fadeAlpha = static_cast<int16_t>(fadeRising ? fadeAlpha + kPulseStep : fadeAlpha - kPulseStep);
-    if (fadeAlpha == kPulseBottom) fadeRising = true;
-    if (fadeAlpha == kPulseTop) fadeRising = false;
-    SetTint(fadeAlpha, fadeAlpha / 2 + 128, 255);
+    hud.pulseAlpha = static_cast<int16_t>(hud.pulseRising ? hud.pulseAlpha + kPulseStep
+                                                          : hud.pulseAlpha - kPulseStep);
+    if (hud.pulseAlpha == kPulseBottom) hud.pulseRising = true;
+    if (hud.pulseAlpha == kPulseTop) hud.pulseRising = false;
+    SetTint(hud.pulseAlpha, hud.pulseAlpha / 2 + 128, 255);
   }
   const int filled = player.gauge / kGaugePerSegment;
   for (int i = 0; i < filled && i < kGaugeSegments; ++i) {
-    DrawImage(kGaugeX + kSegmentWidth * i, kGaugeY, hudGaugeSegment, 1);
+    DrawImage(kGaugeX + kSegmentWidth * i, kGaugeY, hud.gaugeSegment, 1);
   }
   SetTint(255, 255, 255);
 
-  for (int i = 0; i < player.lives; ++i) DrawImage(kIconAdvance * i, kShipIconY, hudShipIcon, 1);
-  for (int i = 0; i < player.bombs; ++i) DrawImage(kIconAdvance * i, kBombIconY, hudBombIcon, 1);
+  for (int i = 0; i < player.lives; ++i) DrawImage(kIconAdvance * i, kShipIconY, hud.shipIcon, 1);
+  for (int i = 0; i < player.bombs; ++i) DrawImage(kIconAdvance * i, kBombIconY, hud.bombIcon, 1);
 
   DrawNumber(score, 86, 3, 7, 7);
   DrawNumber(highScore, 290, 3, 7, 7);

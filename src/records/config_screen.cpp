@@ -1,6 +1,8 @@
 // The configuration screen: window mode, music and effect volumes, the frame-rate display,
 // brightness, a music test, the assignment of the three action buttons and a reset to the standard
 // values. Changes act at once; the scene change back to the title writes them to save.dat.
+#include "records/config_screen.h"
+
 #include <algorithm>
 #include <array>
 
@@ -26,17 +28,17 @@ int16_t NextButton(int16_t button) { return button == 64 ? 16 : static_cast<int1
 // The picture of a setting's value, or -1 (nothing) for a value outside its range, which a damaged
 // save.dat can bring for the one frame before the range rules correct it.
 int32_t NumberGlyph(const ShootGame& game, SettingId id, int value) {
-  return SettingInRange(id, value) ? game.configGlyphs[14 + value] : -1;
+  return SettingInRange(id, value) ? game.config.glyphs[14 + value] : -1;
 }
 
 int32_t BrightnessGlyph(const ShootGame& game, int b) {
   if (!SettingInRange(kBrightnessSetting, b)) return -1;
-  return b < 15 ? game.configGlyphs[14 + b] : game.configGlyphs[25 + (b - 15) / 5];
+  return b < 15 ? game.config.glyphs[14 + b] : game.config.glyphs[25 + (b - 15) / 5];
 }
 
 int32_t ButtonGlyph(const ShootGame& game, int16_t button) {
   for (size_t i = 0; i < kButtonBits.size(); ++i) {
-    if (button == kButtonBits[i]) return game.configGlyphs[51 + i];
+    if (button == kButtonBits[i]) return game.config.glyphs[51 + i];
   }
   return -1;
 }
@@ -51,91 +53,95 @@ void ShootGame::ConfigScene() {
   const int16_t playing = CurrentMusicIndex();
   if (playing >= 0) SetSoundVolume(static_cast<int>(musicVolume * 25.5), soundHandles[playing]);
   DarkenMenuBackground();
-  DrawImage(390, 15, configImage, 1);
-  DrawImage(0, 456, backToTitleImage, 1);
-  DrawImage(57, menuCursor == 7 ? 430 : 110 + 32 * menuCursor, menuParts[5], 1);
+  DrawImage(390, 15, config.titleImage, 1);
+  DrawImage(0, 456, config.backToTitle, 1);
+  DrawImage(57, config.cursor == 7 ? 430 : 110 + 32 * config.cursor, config.cursorMark, 1);
 
   for (int entry = 0; entry < kEntries; ++entry) {
-    DrawImage(89, entry == 7 ? 435 : 115 + 32 * entry, configGlyphs[entry], 1);
+    DrawImage(89, entry == 7 ? 435 : 115 + 32 * entry, config.glyphs[entry], 1);
   }
   DrawIfValid(249, 115,
-              SettingInRange(kWindowModeSetting, windowMode) ? configGlyphs[windowMode] : -1);
+              SettingInRange(kWindowModeSetting, windowMode) ? config.glyphs[windowMode] : -1);
   DrawIfValid(249, 147, NumberGlyph(*this, kMusicVolumeSetting, musicVolume));
   DrawIfValid(249, 179, NumberGlyph(*this, kEffectVolumeSetting, effectVolume));
-  DrawIfValid(249, 211, showFrameRate == 1 ? configGlyphs[11]
-                        : showFrameRate == 0 ? configGlyphs[12]
-                                             : -1);
+  DrawIfValid(249, 211,
+              showFrameRate == 1   ? config.glyphs[11]
+              : showFrameRate == 0 ? config.glyphs[12]
+                                   : -1);
   DrawIfValid(249, 243, BrightnessGlyph(*this, brightness));
-  DrawImage(290, 243, configGlyphs[13], 1);
+  DrawImage(290, 243, config.glyphs[13], 1);
   const bool trackShown = SettingInRange(kMusicTestTrackSetting, musicTestTrack);
-  DrawIfValid(249, 275, trackShown ? configGlyphs[43 + musicTestTrack] : -1);
+  DrawIfValid(249, 275, trackShown ? config.glyphs[43 + musicTestTrack] : -1);
   const std::array<int16_t, 3> buttons = {actionButton1, actionButton2, actionButton3};
   for (int i = 0; i < 3; ++i) {
-    DrawImage(121, 339 + 32 * i, configGlyphs[48 + i], 1);
+    DrawImage(121, 339 + 32 * i, config.glyphs[48 + i], 1);
     DrawIfValid(281, 339 + 32 * i, ButtonGlyph(*this, buttons[i]));
   }
 
-  if (keyEditing) {
+  if (config.keyEditing) {
     const uint16_t pad = ReadMenuPad();
-    if (editPosition != 3) DrawImage(89, 337 + 32 * editPosition, menuParts[5], 1);
+    if (config.editPosition != 3)
+      DrawImage(89, 337 + 32 * config.editPosition, config.cursorMark, 1);
     const bool assign = IsButtonBit(pad) && inputRepeat > 1;
     if (assign) PlayEffect(Sound::kMenuConfirm);
-    if (editPosition >= 0 && editPosition <= 2) {
+    if (config.editPosition >= 0 && config.editPosition <= 2) {
       if (assign) {
         int16_t* actions[] = {&actionButton1, &actionButton2, &actionButton3};
-        *actions[editPosition] = static_cast<int16_t>(pad);
-        editPosition += 1;
+        *actions[config.editPosition] = static_cast<int16_t>(pad);
+        config.editPosition += 1;
       }
     }
-    if (editPosition == 3) {
-      keyEditing = false;
-      editPosition = 0;
-      pendingButtons = {actionButton1, actionButton2, actionButton3};
+    if (config.editPosition == 3) {
+      config.keyEditing = false;
+      config.editPosition = 0;
+      config.pendingButtons = {actionButton1, actionButton2, actionButton3};
       for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) {
-          if (i != j && pendingButtons[i] == pendingButtons[j]) {
-            pendingButtons[j] = NextButton(pendingButtons[i]);
+          if (i != j && config.pendingButtons[i] == config.pendingButtons[j]) {
+            config.pendingButtons[j] = NextButton(config.pendingButtons[i]);
           }
         }
       }
-      actionButton1 = pendingButtons[0];
-      actionButton2 = pendingButtons[1];
-      actionButton3 = pendingButtons[2];
+      actionButton1 = config.pendingButtons[0];
+      actionButton2 = config.pendingButtons[1];
+      actionButton3 = config.pendingButtons[2];
     }
     CountMenuInput(*this, pad);
-    if (keyEditing) return;
+    if (config.keyEditing) return;
   }
 
   const uint16_t pad = ReadMenuPad();
   if (pad == static_cast<uint16_t>(actionButton1)) {
-    if (menuCursor == 5) {
+    if (config.cursor == 5) {
       PlayMusic(kMusicTestTracks[trackShown ? musicTestTrack : 0]);
-    } else if (menuCursor == 6 && inputRepeat > 1) {
-      keyEditing = true;
+    } else if (config.cursor == 6 && inputRepeat > 1) {
+      config.keyEditing = true;
       PlayEffect(Sound::kMenuConfirm);
-    } else if (menuCursor == 7 && inputRepeat > 1) {
+    } else if (config.cursor == 7 && inputRepeat > 1) {
       ResetLiveSettings();
       PlayEffect(Sound::kMenuConfirm);
     }
   }
 
   if (pad == kPadUp && inputRepeat > 1) {
-    menuCursor -= 1;
+    config.cursor -= 1;
     PlayEffect(Sound::kMenuCursor);
   } else if (pad == kPadDown && inputRepeat > 1) {
-    menuCursor += 1;
+    config.cursor += 1;
     PlayEffect(Sound::kMenuCursor);
   }
-  if (menuCursor < 0) menuCursor = 7;
-  if (menuCursor > 7) menuCursor = 0;
+  if (config.cursor < 0) config.cursor = 7;
+  if (config.cursor > 7) config.cursor = 0;
 
   const bool left = pad == kPadLeft && inputRepeat > 1;
   const bool right = !left && pad == kPadRight && inputRepeat > 1;
   if (left || right) {
     const int16_t step = left ? -1 : 1;
     bool leftRange = false;
-    switch (menuCursor) {
-      case 0: windowMode += step; break;
+    switch (config.cursor) {
+      case 0:
+        windowMode += step;
+        break;
       case 1:
         musicVolume += step;
         leftRange = !SettingInRange(kMusicVolumeSetting, musicVolume);
@@ -148,12 +154,15 @@ void ShootGame::ConfigScene() {
         brightness += 5 * step;
         leftRange = !SettingInRange(kBrightnessSetting, brightness);
         break;
-      case 5: musicTestTrack += step; break;
-      default: break;
+      case 5:
+        musicTestTrack += step;
+        break;
+      default:
+        break;
     }
-    if (menuCursor <= 5 && !leftRange) PlayEffect(Sound::kMenuCursor);
+    if (config.cursor <= 5 && !leftRange) PlayEffect(Sound::kMenuCursor);
   }
-  if (menuCursor == 3 && (pad == kPadLeft || pad == kPadRight) && inputRepeat > 1) {
+  if (config.cursor == 3 && (pad == kPadLeft || pad == kPadRight) && inputRepeat > 1) {
     showFrameRate = showFrameRate == 1 ? 0 : 1;
   }
 

@@ -1,6 +1,8 @@
 // Name entry: after a game that earned a place, the player spells up to eight characters on an
 // on-screen keyboard of 104 keys; the end key stores name, score and grade in the ranking and goes
 // to the ranking screen.
+#include "records/name_entry.h"
+
 #include "frame/game_frame.h"
 #include "frame/sound_bank.h"
 #include "platform/platform.h"
@@ -19,32 +21,32 @@ void ShootGame::NameEntryScene() {
   PlayMusic(Sound::kNameEntryMusic);
   DrawImage(0, 0, backgrounds[BackgroundPicture::kRanking], 0);
   DarkenMenuBackground();
-  DrawImage(32, 16, nameEntryParts[0], 1);
-  DrawImage(80, 62, nameEntryParts[1], 1);
-  DrawImage(80, 94, nameEntryParts[2], 1);
+  DrawImage(32, 16, nameEntry.parts[0], 1);
+  DrawImage(80, 62, nameEntry.parts[1], 1);
+  DrawImage(80, 94, nameEntry.parts[2], 1);
   const uint16_t pad = ReadMenuPad();
   DrawNumber(score, 292, 62, 7, 7);
-  if (gradeCode >= kLowestGrade && gradeCode <= kHighestGrade)
-    DrawImage(292, 89, rankingGlyphs[gradeCode], 1);
+  if (nameEntry.grade >= kLowestGrade && nameEntry.grade <= kHighestGrade)
+    DrawImage(292, 89, rankingFont.glyphs[nameEntry.grade], 1);
 
   if ((pad & actionButton1) != 0 && inputRepeat > 1) {
-    const int16_t c = keyboardCursor;
+    const int16_t c = nameEntry.keyboardCursor;
     if (c != kDeleteKey && c != kEndKey) {
-      if (editPosition < kNameLength) {
-        nameBuffer[editPosition] = c;
-        editPosition += 1;
+      if (nameEntry.editPosition < kNameLength) {
+        nameEntry.name[nameEntry.editPosition] = c;
+        nameEntry.editPosition += 1;
       }
     } else if (c == kDeleteKey) {
-      if (editPosition > 0) editPosition -= 1;
-      nameBuffer[editPosition] = kBlankGlyph;
+      if (nameEntry.editPosition > 0) nameEntry.editPosition -= 1;
+      nameEntry.name[nameEntry.editPosition] = kBlankGlyph;
     } else {
       bool named = false;
-      for (int16_t code : nameBuffer) named = named || code != kBlankGlyph;
+      for (int16_t code : nameEntry.name) named = named || code != kBlankGlyph;
       if (named) {
-        InsertRankingEntry(nameBuffer, score, static_cast<int16_t>(gradeCode));
+        InsertRankingEntry(nameEntry.name, score, static_cast<int16_t>(nameEntry.grade));
         // The ranking starts its arrow blink afresh, whatever the last game's gauge left behind.
-        rankingBlink = 304;
-        fadeRising = false;
+        ranking.arrowAlpha = 304;
+        ranking.arrowRising = false;
         ChangeScene(Scene::kRanking);
         StopSound(SoundHandle(Sound::kNameEntryMusic));
       }
@@ -52,38 +54,39 @@ void ShootGame::NameEntryScene() {
     PlayEffect(Sound::kMenuConfirm);
   }
   if ((pad & actionButton2) != 0 && inputRepeat > 1) {
-    keyboardCursor = kDeleteKey;
-    if (editPosition > 0) editPosition -= 1;
-    nameBuffer[editPosition] = kBlankGlyph;
+    nameEntry.keyboardCursor = kDeleteKey;
+    if (nameEntry.editPosition > 0) nameEntry.editPosition -= 1;
+    nameEntry.name[nameEntry.editPosition] = kBlankGlyph;
     PlayEffect(Sound::kMenuConfirm);
   }
 
-  if (keyboardRepeat % kRepeatFrames == 0) {
-    if ((pad & kPadUp) != 0) keyboardCursor -= kKeyColumns;
-    if ((pad & kPadLeft) != 0) keyboardCursor -= 1;
-    if ((pad & kPadRight) != 0) keyboardCursor += 1;
-    if ((pad & kPadDown) != 0) keyboardCursor += kKeyColumns;
-    if (keyboardCursor < 0) keyboardCursor = 0;
-    if (keyboardCursor > kEndKey) keyboardCursor = kEndKey;
+  if (nameEntry.keyboardRepeat % kRepeatFrames == 0) {
+    if ((pad & kPadUp) != 0) nameEntry.keyboardCursor -= kKeyColumns;
+    if ((pad & kPadLeft) != 0) nameEntry.keyboardCursor -= 1;
+    if ((pad & kPadRight) != 0) nameEntry.keyboardCursor += 1;
+    if ((pad & kPadDown) != 0) nameEntry.keyboardCursor += kKeyColumns;
+    if (nameEntry.keyboardCursor < 0) nameEntry.keyboardCursor = 0;
+    if (nameEntry.keyboardCursor > kEndKey) nameEntry.keyboardCursor = kEndKey;
   }
 
-  DrawImage(80, 126, nameEntryParts[3], 1);
-  DrawImage(160, 153, enterNameImage, 1);
-  DrawImage(112, 203, keyboardImage, 1);
-  const int cx = (keyboardCursor % kKeyColumns + 4) * 32;
-  const int cy = (keyboardCursor / kKeyColumns) * 32 + 219;
+  DrawImage(80, 126, nameEntry.parts[3], 1);
+  DrawImage(160, 153, nameEntry.enterNameImage, 1);
+  DrawImage(112, 203, nameEntry.keyboardImage, 1);
+  const int cx = (nameEntry.keyboardCursor % kKeyColumns + 4) * 32;
+  const int cy = (nameEntry.keyboardCursor / kKeyColumns) * 32 + 219;
   const float a = static_cast<float>(frameCounter) * 0.1f;
-  DrawImageRotated(cx, cy, 1.0, a, keyCursorA, 1, 0);
-  DrawImageRotated(cx, cy, 1.0, 360 - a, keyCursorB, 1, 0);
+  DrawImageRotated(cx, cy, 1.0, a, nameEntry.keyCursorA, 1, 0);
+  DrawImageRotated(cx, cy, 1.0, 360 - a, nameEntry.keyCursorB, 1, 0);
   for (int k = 0; k < kNameLength; ++k) {
-    DrawImage(192 + 32 * k, 155, NameGlyph(*this, static_cast<uint16_t>(nameBuffer[k])), 1);
+    DrawImage(192 + 32 * k, 155, NameGlyph(rankingFont, static_cast<uint16_t>(nameEntry.name[k])),
+              1);
   }
 
   CountMenuInput(*this, pad);
   if (pad >= 1 && pad <= 12) {
-    if (keyboardRepeat % kRepeatFrames == 0) PlayEffect(Sound::kMenuCursor);
-    keyboardRepeat += 1;
+    if (nameEntry.keyboardRepeat % kRepeatFrames == 0) PlayEffect(Sound::kMenuCursor);
+    nameEntry.keyboardRepeat += 1;
   } else {
-    keyboardRepeat = 0;
+    nameEntry.keyboardRepeat = 0;
   }
 }

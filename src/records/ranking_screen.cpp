@@ -1,6 +1,8 @@
 // The ranking: where a new entry goes, and the ranking screen that shows ten of the twenty entries
 // at a time, scrolls one entry per press with blinking arrows, and fades back to the title (the
 // scene change writes save.dat).
+#include "records/ranking_screen.h"
+
 #include "frame/game_frame.h"
 #include "frame/sound_bank.h"
 #include "platform/platform.h"
@@ -43,44 +45,45 @@ void ShootGame::RankingScene() {
   DrawImage(0, 0, backgrounds[BackgroundPicture::kRanking], 0);
   const uint16_t pad = ReadMenuPad();
   DarkenMenuBackground();
-  DrawImage(390, 15, rankingImage, 1);
-  DrawImage(0, 456, backToTitleImage, 1);
+  DrawImage(390, 15, ranking.titleImage, 1);
+  DrawImage(0, 456, ranking.backToTitle, 1);
 
-  const int32_t pageBefore = rankingPage;
-  if (pad == kPadUp && inputRepeat > 1 && rankingPage != 0) {
-    rankingPage -= 1;
-  } else if (pad == kPadDown && inputRepeat > 1 && rankingPage != kLastPage) {
-    rankingPage += 1;
+  const int32_t pageBefore = ranking.page;
+  if (pad == kPadUp && inputRepeat > 1 && ranking.page != 0) {
+    ranking.page -= 1;
+  } else if (pad == kPadDown && inputRepeat > 1 && ranking.page != kLastPage) {
+    ranking.page += 1;
   }
-  if (rankingPage != pageBefore) PlayEffect(Sound::kMenuCursor);
+  if (ranking.page != pageBefore) PlayEffect(Sound::kMenuCursor);
 
-  SetBlend(BlendMode::kAlpha, rankingBlink);
-  if (rankingPage != 0) DrawImage(295, 76, pageCells[0], 1);
-  if (rankingPage != kLastPage) DrawImage(295, 450, pageCells[1], 1);
+  SetBlend(BlendMode::kAlpha, ranking.arrowAlpha);
+  if (ranking.page != 0) DrawImage(295, 76, ranking.pageCells[0], 1);
+  if (ranking.page != kLastPage) DrawImage(295, 450, ranking.pageCells[1], 1);
   SetBlend(BlendMode::kNone, 0);
-  rankingBlink += fadeRising ? 8 : -8;
-  if (rankingBlink == 0) fadeRising = true;
-  if (rankingBlink == 304) fadeRising = false;
+  ranking.arrowAlpha += ranking.arrowRising ? 8 : -8;
+  if (ranking.arrowAlpha == 0) ranking.arrowRising = true;
+  if (ranking.arrowAlpha == 304) ranking.arrowRising = false;
 
-  DrawImage(19, 104, rankingGraphCells[0], 1);
-  DrawImage(179, 104, rankingGraphCells[1], 1);
-  DrawImage(380, 104, rankingGraphCells[2], 1);
-  DrawImage(544, 104, rankingGraphCells[3], 1);
+  DrawImage(19, 104, ranking.columnHeads[0], 1);
+  DrawImage(179, 104, ranking.columnHeads[1], 1);
+  DrawImage(380, 104, ranking.columnHeads[2], 1);
+  DrawImage(544, 104, ranking.columnHeads[3], 1);
 
   for (int j = 0; j < kRowsShown; ++j) {
     const int y = 122 + 32 * j;
-    const int e = rankingPage + j;
-    DrawImage(5, y, rankingGlyphs[kRankLabelGlyph + e], 1);
+    const int e = ranking.page + j;
+    DrawImage(5, y, rankingFont.glyphs[kRankLabelGlyph + e], 1);
     for (int k = 0; k < kNameLength; ++k) {
-      DrawImage(88 + 26 * k, y, NameGlyph(*this, savedRecord.rankName[e][k]), 1);
+      DrawImage(88 + 26 * k, y, NameGlyph(rankingFont, savedRecord.rankName[e][k]), 1);
     }
     const DigitArray& digits = DecimalDigits(savedRecord.rankScore[e]);
-    for (int k = 0; k < 7; ++k) DrawImage(312 + 26 * k, y, rankingGlyphs[kDigitGlyph + digits[k]], 1);
+    for (int k = 0; k < 7; ++k)
+      DrawImage(312 + 26 * k, y, rankingFont.glyphs[kDigitGlyph + digits[k]], 1);
     const uint16_t grade = savedRecord.rankGrade[e];
     if (grade == kHighestGrade) {  // the one grade twice as wide as the others
-      DrawImage(508, y, rankingGlyphs[kHighestGrade], 1);
+      DrawImage(508, y, rankingFont.glyphs[kHighestGrade], 1);
     } else if (grade >= kLowestGrade && grade < kHighestGrade) {
-      DrawImage(524, y, rankingGlyphs[grade], 1);
+      DrawImage(524, y, rankingFont.glyphs[grade], 1);
     }
   }
 
@@ -91,7 +94,7 @@ void ShootGame::RankingScene() {
   }
   BackgroundCrossfade(CrossfadeMode::kMenu);
   if (bgFadeAlpha == 255) {
-    fadeRising = false;
+    ranking.arrowRising = false;
     ChangeScene(Scene::kTitle);
   }
   CountMenuInput(*this, pad);

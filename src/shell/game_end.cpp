@@ -2,6 +2,8 @@
 // game-over picture for five seconds while the level music fades out, and decides whether the
 // score earns a place in the ranking; game clear shows its picture over the level with the ship
 // still flying. Each draws its screen, then lets GameFrame time the end by the clock.
+#include "shell/game_end.h"
+
 #include <cstdint>
 
 #include "frame/game_frame.h"
@@ -24,7 +26,7 @@ void ShootGame::GameOverScene() {
   enemyManager.UpdateEnemies(ship.x, ship.y, effectManager);
   effectManager.UpdateEffects();
   DrawHud();
-  DrawImage(64, 160, gameOverImage, 1);
+  DrawImage(64, 160, gameEnd.gameOverImage, 1);
   qualifiesForRanking = score > savedRecord.rankScore[kLowestRankingEntry];
 
   // The music fades one step of platform volume per frame and goes on playing silently. The fade
@@ -43,6 +45,6 @@ void ShootGame::GameClearScene() {
   player.UpdatePlayer(effectManager, enemyManager.lockList);
   effectManager.UpdateEffects();
   DrawHud();
-  DrawImage(118, 192, gameClearImage, 1);
+  DrawImage(118, 192, gameEnd.gameClearImage, 1);
   GameFrame::GameClearScene();
 }

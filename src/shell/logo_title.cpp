@@ -1,6 +1,8 @@
 // The logo that fades in and out to a chime, the title with its blinking prompt and four-entry
 // menu, and the scene-entry hooks of the shell screens: entering the title prepares the working
 // state of every menu screen reached from it; entering name entry turns the score into a grade.
+#include "shell/logo_title.h"
+
 #include <array>
 #include <cstdint>
 
@@ -23,7 +25,7 @@ constexpr int16_t kLogoEnd = -120;
 constexpr int16_t kPromptFadeStep = 4;
 constexpr int16_t kPromptTop = 292;
 
-// titleMenuState values.
+// title.state values.
 constexpr int16_t kStateRankingChosen = 1;
 constexpr int16_t kStateConfigChosen = 2;
 constexpr int16_t kStateQuitChosen = 3;
@@ -42,36 +44,39 @@ constexpr std::array<uint32_t, 14> kGradeThresholds{20000,  50000,  100000, 2000
 }  // namespace
 
 void ShootGame::EnterLogo() {
-  fadeRising = true;
-  fadeAlpha = 0;
+  logo.rising = true;
+  logo.alpha = 0;
 }
 
 void ShootGame::LogoScene() {
   DrawImage(0, 0, backgrounds[BackgroundPicture::kQuit], 0);
-  if (fadeAlpha == 0 && fadeRising) PlayEffect(Sound::kLogoChime);
-  SetBlend(BlendMode::kAlpha, fadeAlpha);
-  DrawImage(206, 192, logoImage, 1);
+  if (logo.alpha == 0 && logo.rising) PlayEffect(Sound::kLogoChime);
+  SetBlend(BlendMode::kAlpha, logo.alpha);
+  DrawImage(206, 192, logo.image, 1);
   SetBlend(BlendMode::kNone, 0);
-  fadeAlpha =
-      static_cast<int16_t>(fadeRising ? fadeAlpha + kLogoFadeStep : fadeAlpha - kLogoFadeStep);
-  if (fadeAlpha == kLogoPeak) fadeRising = false;
-  if (fadeAlpha == kLogoEnd) ChangeScene(Scene::kTitle);
+  logo.alpha =
+      static_cast<int16_t>(logo.rising ? logo.alpha + kLogoFadeStep : logo.alpha - kLogoFadeStep);
+  if (logo.alpha == kLogoPeak) logo.rising = false;
+  if (logo.alpha == kLogoEnd) ChangeScene(Scene::kTitle);
 }
 
 void ShootGame::EnterTitle() {
-  titleMenuState = kStatePrompt;
-  menuCursor = 0;
-  keyboardCursor = 0;
-  keyboardRepeat = 1;
+  title.state = kStatePrompt;
+  title.cursor = 0;
+  title.promptRising = false;
+  title.promptAlpha = kPromptTop;
   inputRepeat = 1;
-  pendingButtons = {0, 0, 0};
-  rankingPage = 0;
-  keyEditing = false;
-  nameBuffer.fill(kBlankGlyph);
-  fadeRising = false;
-  editPosition = 0;
-  fadeAlpha = kPromptTop;
-  rankingBlink = 304;
+  ranking.page = 0;
+  ranking.arrowAlpha = 304;
+  ranking.arrowRising = false;
+  nameEntry.keyboardCursor = 0;
+  nameEntry.keyboardRepeat = 1;
+  nameEntry.editPosition = 0;
+  nameEntry.name.fill(kBlankGlyph);
+  config.cursor = 0;
+  config.keyEditing = false;
+  config.editPosition = 0;
+  config.pendingButtons = {0, 0, 0};
   bgShown = BackgroundPicture::kTitle;
   bgTarget = BackgroundPicture::kTitle;
   bgFadeAlpha = 0;
@@ -81,43 +86,44 @@ void ShootGame::TitleScene() {
   PlayMusic(Sound::kTitleMusic);
   DrawImage(0, 0, backgrounds[BackgroundPicture::kTitle], 0);
   DarkenMenuBackground();
-  DrawImage(0, 50, titleImage, 1);
-  DrawImage(0, 456, underImage, 1);
+  DrawImage(0, 50, title.titleImage, 1);
+  DrawImage(0, 456, title.underImage, 1);
 
   const uint16_t pad = ReadMenuPad();
   const bool mayAct = inputRepeat > 1;  // a frame without any input came just before
-  switch (titleMenuState) {
+  switch (title.state) {
     case kStatePrompt:
-      SetBlend(BlendMode::kAlpha, fadeAlpha);
-      DrawImage(224, 335, menuParts[0], 1);
+      SetBlend(BlendMode::kAlpha, title.promptAlpha);
+      DrawImage(224, 335, title.menuParts[0], 1);
       SetBlend(BlendMode::kNone, 0);
-      fadeAlpha = static_cast<int16_t>(fadeRising ? fadeAlpha + kPromptFadeStep
-                                                  : fadeAlpha - kPromptFadeStep);
-      if (fadeAlpha == 0) fadeRising = true;
-      if (fadeAlpha == kPromptTop) fadeRising = false;
+      title.promptAlpha =
+          static_cast<int16_t>(title.promptRising ? title.promptAlpha + kPromptFadeStep
+                                                  : title.promptAlpha - kPromptFadeStep);
+      if (title.promptAlpha == 0) title.promptRising = true;
+      if (title.promptAlpha == kPromptTop) title.promptRising = false;
       break;
     case kStateMenu: {
-      DrawImage(224, kMenuTop, menuParts[1], 1);
+      DrawImage(224, kMenuTop, title.menuParts[1], 1);
       for (int entry = 1; entry < kMenuEntries; ++entry) {
-        DrawImage(256, kMenuTop + kMenuLineHeight * entry, menuParts[1 + entry], 1);
+        DrawImage(256, kMenuTop + kMenuLineHeight * entry, title.menuParts[1 + entry], 1);
       }
-      const int cursorY = kMenuTop + kMenuLineHeight * menuCursor;
-      DrawImage(192, cursorY, menuParts[5], 1);
-      DrawImage(416, cursorY, menuParts[6], 1);
+      const int cursorY = kMenuTop + kMenuLineHeight * title.cursor;
+      DrawImage(192, cursorY, title.menuParts[5], 1);
+      DrawImage(416, cursorY, title.menuParts[6], 1);
       if (pad == kPadUp && mayAct) {
-        menuCursor -= 1;
+        title.cursor -= 1;
         PlayEffect(Sound::kMenuCursor);
       } else if (pad == kPadDown && mayAct) {
-        menuCursor += 1;
+        title.cursor += 1;
         PlayEffect(Sound::kMenuCursor);
       }
-      if (menuCursor < 0) menuCursor = kMenuEntries - 1;
-      if (menuCursor > kMenuEntries - 1) menuCursor = 0;
+      if (title.cursor < 0) title.cursor = kMenuEntries - 1;
+      if (title.cursor > kMenuEntries - 1) title.cursor = 0;
       break;
     }
     case kStateRankingChosen:
       bgTarget = BackgroundPicture::kRanking;
-      fadeRising = false;
+      ranking.arrowRising = false;
       if (bgFadeAlpha == 255) {
         ChangeScene(Scene::kRanking);
         bgShown = BackgroundPicture::kRanking;
@@ -128,7 +134,7 @@ void ShootGame::TitleScene() {
       if (bgFadeAlpha == 255) {
         ChangeScene(Scene::kConfig);
         bgShown = BackgroundPicture::kConfig;
-        menuCursor = 0;
+        config.cursor = 0;
       }
       break;
     case kStateQuitChosen:
@@ -143,13 +149,13 @@ void ShootGame::TitleScene() {
     inputRepeat = 0;
     PlayEffect(Sound::kMenuConfirm);
     // Each test reads the state afresh, so one confirm makes at most one change.
-    if (titleMenuState == kStateMenu && menuCursor == 0) {
+    if (title.state == kStateMenu && title.cursor == 0) {
       ChangeScene(Scene::kPlay);
     }
-    if (titleMenuState == kStateMenu && menuCursor >= 1 && menuCursor <= 3) {
-      titleMenuState = menuCursor;  // 1 ranking, 2 configuration, 3 quit
+    if (title.state == kStateMenu && title.cursor >= 1 && title.cursor <= 3) {
+      title.state = title.cursor;  // 1 ranking, 2 configuration, 3 quit
     }
-    if (titleMenuState == kStatePrompt) titleMenuState = kStateMenu;
+    if (title.state == kStatePrompt) title.state = kStateMenu;
   }
 
   BackgroundCrossfade(CrossfadeMode::kMenu);
@@ -157,8 +163,8 @@ void ShootGame::TitleScene() {
 }
 
 void ShootGame::EnterNameEntry() {
-  gradeCode = kLowestGrade;
+  nameEntry.grade = kLowestGrade;
   for (size_t k = 0; k < kGradeThresholds.size(); ++k) {
-    if (score > kGradeThresholds[k]) gradeCode = kLowestGrade + 1 + static_cast<int32_t>(k);
+    if (score > kGradeThresholds[k]) nameEntry.grade = kLowestGrade + 1 + static_cast<int32_t>(k);
   }
 }

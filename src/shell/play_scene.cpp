@@ -2,6 +2,8 @@
 // play in a fixed order. Every update also draws, so the order is the drawing order: background,
 // items, enemies, effects, the ship and its shots, the display, then the shell's own overlays (the
 // aiming mark, the hyper banner, the level-up banner). Levels change the music at 11 and 21.
+#include "shell/play_scene.h"
+
 #include <cstdint>
 
 #include "frame/game_frame.h"
@@ -29,21 +31,21 @@ void ShootGame::EnterPlay() {
   player.ResetPlayer();
   enemyManager.ResetEnemies();
   effectManager.ResetEffects();
-  nameBuffer.fill(kBlankGlyph);
+  nameEntry.name.fill(kBlankGlyph);
   score = 0;
   highScore = savedRecord.rankScore[0];
-  levelBannerY = kBannerStartY;
-  fadeRising = false;
-  levelBannerActive = false;
-  levelBannerFrames = 0;
+  overlays.bannerY = kBannerStartY;
+  hud.pulseRising = false;
+  overlays.bannerActive = false;
+  overlays.bannerFrames = 0;
   bgShown = shell::LevelPicture(enemyManager.shownLevel);
   bgFadeAlpha = 0;
-  fadeAlpha = 320;
+  hud.pulseAlpha = 320;
   bgTarget = shell::LevelPicture(enemyManager.level);
   // A game begins at level 1 and its first battle music. The runner may start the first boss at a
   // later level; the music of that level then plays from the first frame.
   musicIndex = shell::MusicForLevel(enemyManager.level);
-  rankingBlink = 304;
+  ranking.arrowAlpha = 304;
 }
 
 void ShootGame::PlayScene() {
@@ -63,25 +65,26 @@ void ShootGame::PlayScene() {
   if (player.power >= kPowerLockOn) {
     ship = shell::ShipPosition(player);
     DrawImage(static_cast<int>(ship.x + kAimAhead), static_cast<int>(ship.y - kAimAbove),
-              targetImage, 1);
+              overlays.aimMark, 1);
   }
   if (player.hyperActive) {
     SetBlend(BlendMode::kAlpha, player.hyperGlow);
-    DrawImage(16, 160, breakingThemImage, 1);
+    DrawImage(16, 160, overlays.hyperBanner, 1);
     SetBlend(BlendMode::kNone, 0);
   }
 
   // A banner already running keeps its course when the level rises again.
-  if (enemyManager.level != enemyManager.shownLevel) levelBannerActive = true;
-  if (levelBannerActive) {
-    if (levelBannerFrames == 0) PlayEffect(Sound::kChime);
-    DrawImage(kBannerX, static_cast<int>(levelBannerY), levelUpCells[(frameCounter >> 1) & 1], 1);
-    levelBannerFrames += 1;
-    levelBannerY -= kBannerRise;
-    if (levelBannerFrames > kBannerLastFrame) {
-      levelBannerY = kBannerStartY;
-      levelBannerActive = false;
-      levelBannerFrames = 0;
+  if (enemyManager.level != enemyManager.shownLevel) overlays.bannerActive = true;
+  if (overlays.bannerActive) {
+    if (overlays.bannerFrames == 0) PlayEffect(Sound::kChime);
+    DrawImage(kBannerX, static_cast<int>(overlays.bannerY),
+              overlays.levelUpCells[(frameCounter >> 1) & 1], 1);
+    overlays.bannerFrames += 1;
+    overlays.bannerY -= kBannerRise;
+    if (overlays.bannerFrames > kBannerLastFrame) {
+      overlays.bannerY = kBannerStartY;
+      overlays.bannerActive = false;
+      overlays.bannerFrames = 0;
     }
   }
 

@@ -37,7 +37,7 @@ struct Rect {
 
 // The head-up display's pictures, all from items.bmp.
 void CutHudPictures(ShootGame& game) {
-  const int source = game.itemsImage;
+  const int source = game.hud.sheetImage;
   constexpr std::array<Rect, 6> kLabels{{{0, 0, 100, 20},
                                          {100, 0, 80, 20},
                                          {0, 20, 100, 20},
@@ -46,19 +46,19 @@ void CutHudPictures(ShootGame& game) {
                                          {60, 60, 100, 20}}};
   for (size_t i = 0; i < kLabels.size(); ++i) {
     const Rect& r = kLabels[i];
-    game.hudLabels[i] = CutSubImage(r.x, r.y, r.width, r.height, source);
+    game.hud.labels[i] = CutSubImage(r.x, r.y, r.width, r.height, source);
   }
-  game.hudGaugeSegment = CutSubImage(180, 20, 4, 20, source);
-  game.hudSeparator = CutSubImage(200, 40, 20, 20, source);
-  game.hudShipIcon = CutSubImage(0, 72, 24, 16, source);
-  game.hudBombIcon = CutSubImage(24, 72, 24, 16, source);
-  for (int d = 0; d < 10; ++d) game.hudDigits[d] = CutSubImage(20 * d, 40, 20, 20, source);
+  game.hud.gaugeSegment = CutSubImage(180, 20, 4, 20, source);
+  game.hud.separator = CutSubImage(200, 40, 20, 20, source);
+  game.hud.shipIcon = CutSubImage(0, 72, 24, 16, source);
+  game.hud.bombIcon = CutSubImage(24, 72, 24, 16, source);
+  for (int d = 0; d < 10; ++d) game.hud.digits[d] = CutSubImage(20 * d, 40, 20, 20, source);
 }
 
 // The ranking font: letters and signs, rank numbers, grades, and the on-screen keyboard.
 void CutRankingFont(ShootGame& game) {
-  const int source = game.rankingFontImage;
-  auto& glyphs = game.rankingGlyphs;
+  const int source = game.rankingFont.image;
+  auto& glyphs = game.rankingFont.glyphs;
   constexpr int kColumns = 13;
   for (int r = 0; r < 8; ++r) {
     for (int c = 0; c < kColumns; ++c) {
@@ -71,9 +71,9 @@ void CutRankingFont(ShootGame& game) {
   for (int j = 0; j < 5; ++j) glyphs[129 + j] = CutSubImage(80 * j, 288, 80, 32, source);
   for (int j = 0; j < 4; ++j) glyphs[134 + j] = CutSubImage(80 * j, 320, 80, 32, source);
   glyphs[kHighestGrade] = CutSubImage(320, 320, 128, 32, source);
-  game.keyboardImage = CutSubImage(0, 0, 416, 256, source);
-  game.keyCursorA = CutSubImage(448, 320, 32, 32, source);
-  game.keyCursorB = CutSubImage(480, 320, 32, 32, source);
+  game.nameEntry.keyboardImage = CutSubImage(0, 0, 416, 256, source);
+  game.nameEntry.keyCursorA = CutSubImage(448, 320, 32, 32, source);
+  game.nameEntry.keyCursorB = CutSubImage(480, 320, 32, 32, source);
 }
 
 void CutNameEntryParts(ShootGame& game) {
@@ -81,14 +81,14 @@ void CutNameEntryParts(ShootGame& game) {
       {{0, 0, 576, 48}, {0, 48, 216, 24}, {216, 48, 216, 24}, {0, 72, 408, 24}}};
   for (size_t i = 0; i < kParts.size(); ++i) {
     const Rect& r = kParts[i];
-    game.nameEntryParts[i] = CutSubImage(r.x, r.y, r.width, r.height, game.nameEntryImage);
+    game.nameEntry.parts[i] = CutSubImage(r.x, r.y, r.width, r.height, game.nameEntry.sheetImage);
   }
 }
 
 // The configuration screen's 54 glyphs: captions, values, digits and key names.
 void CutConfigGlyphs(ShootGame& game) {
-  const int source = game.configFontImage;
-  auto& glyphs = game.configGlyphs;
+  const int source = game.config.fontImage;
+  auto& glyphs = game.config.glyphs;
   auto cut = [&](int index, Rect r) {
     glyphs[index] = CutSubImage(r.x, r.y, r.width, r.height, source);
   };
@@ -128,37 +128,39 @@ void CutMenuParts(ShootGame& game) {
                                         {160, 64, 32, 32}}};
   for (size_t i = 0; i < kParts.size(); ++i) {
     const Rect& r = kParts[i];
-    game.menuParts[i] = CutSubImage(r.x, r.y, r.width, r.height, game.menuImage);
+    game.title.menuParts[i] = CutSubImage(r.x, r.y, r.width, r.height, game.title.menuImage);
   }
 }
 
 void LoadShellPictures(ShootGame& game) {
   auto& bg = game.backgrounds;
-  game.titleImage = LoadShellImage("DATA/GAMETITLE.bmp");
+  game.title.titleImage = LoadShellImage("DATA/GAMETITLE.bmp");
   bg[BackgroundPicture::kTitle] = LoadShellImage("DATA/BG[TITLE].jpg");
   bg[BackgroundPicture::kRanking] = LoadShellImage("DATA/BG[RANKING].jpg");
   bg[BackgroundPicture::kConfig] = LoadShellImage("DATA/BG[CONFIG].jpg");
   bg[BackgroundPicture::kQuit] = LoadShellImage("DATA/BG[QUIT].jpg");
-  game.menuImage = LoadShellImage("DATA/menu.bmp");
+  game.title.menuImage = LoadShellImage("DATA/menu.bmp");
   CutMenuParts(game);
-  game.rankingFontImage = LoadShellImage("DATA/ranking_font.bmp");
-  game.configFontImage = LoadShellImage("DATA/config_font.bmp");
+  game.config.cursorMark = game.title.menuParts[5];
+  game.rankingFont.image = LoadShellImage("DATA/ranking_font.bmp");
+  game.config.fontImage = LoadShellImage("DATA/config_font.bmp");
   game.notInstallImage = LoadShellImage("DATA/not_install.bmp");
-  game.gameClearImage = LoadShellImage("DATA/GAMECLEAR.bmp");
-  game.gameOverImage = LoadShellImage("DATA/GAMEOVER.bmp");
-  game.rankingImage = LoadShellImage("DATA/ranking.bmp");
-  game.configImage = LoadShellImage("DATA/config.bmp");
-  game.enterNameImage = LoadShellImage("DATA/enter_name.bmp");
-  game.nameEntryImage = LoadShellImage("DATA/name_entry.bmp");
-  game.underImage = LoadShellImage("DATA/under.bmp");
-  game.backToTitleImage = LoadShellImage("DATA/back_totitle.bmp");
-  game.targetImage = LoadShellImage("DATA/target.bmp");
-  game.itemsImage = LoadShellImage("DATA/items.bmp");
-  LoadShellCells("DATA/level_up.bmp", 1, 2, 128, 32, game.levelUpCells);
-  LoadShellCells("DATA/page.bmp", 1, 2, 48, 24, game.pageCells);
-  game.breakingThemImage = LoadShellImage("DATA/breaking_them.bmp");
-  LoadShellCells("DATA/ranking_graph.bmp", 2, 2, 48, 16, game.rankingGraphCells);
-  game.logoImage = LoadShellImage("DATA/logo.bmp");
+  game.gameEnd.gameClearImage = LoadShellImage("DATA/GAMECLEAR.bmp");
+  game.gameEnd.gameOverImage = LoadShellImage("DATA/GAMEOVER.bmp");
+  game.ranking.titleImage = LoadShellImage("DATA/ranking.bmp");
+  game.config.titleImage = LoadShellImage("DATA/config.bmp");
+  game.nameEntry.enterNameImage = LoadShellImage("DATA/enter_name.bmp");
+  game.nameEntry.sheetImage = LoadShellImage("DATA/name_entry.bmp");
+  game.title.underImage = LoadShellImage("DATA/under.bmp");
+  game.ranking.backToTitle = LoadShellImage("DATA/back_totitle.bmp");
+  game.config.backToTitle = game.ranking.backToTitle;
+  game.overlays.aimMark = LoadShellImage("DATA/target.bmp");
+  game.hud.sheetImage = LoadShellImage("DATA/items.bmp");
+  LoadShellCells("DATA/level_up.bmp", 1, 2, 128, 32, game.overlays.levelUpCells);
+  LoadShellCells("DATA/page.bmp", 1, 2, 48, 24, game.ranking.pageCells);
+  game.overlays.hyperBanner = LoadShellImage("DATA/breaking_them.bmp");
+  LoadShellCells("DATA/ranking_graph.bmp", 2, 2, 48, 16, game.ranking.columnHeads);
+  game.logo.image = LoadShellImage("DATA/logo.bmp");
   for (int level = 0; level < 10; ++level) {
     const std::string path = "DATA/BG[LV" + std::to_string(level) + "].jpg";
     bg[level] = LoadShellImage(path.c_str());

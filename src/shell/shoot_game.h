@@ -1,7 +1,7 @@
-// The one game object: the three sub-objects of play, the handle of every picture the shell
-// screens, the head-up display and the menus draw, the working state of those screens, and the
-// score of the current game. Its scene operations are spread over shell/, records/, player/ (the
-// head-up display) and enemies/ (the collision pass), one file per screen or concept.
+// The one game object: the three sub-objects of play, the state of every screen (one type per
+// screen, declared beside its code), the backgrounds they share, and the score of the current
+// game. Its scene operations are spread over shell/, records/, player/ (the head-up display) and
+// enemies/ (the collision pass), one file per screen or concept.
 #pragma once
 
 #include <array>
@@ -11,8 +11,15 @@
 #include "enemies/enemy_manager.h"
 #include "frame/game_frame.h"
 #include "frame/sound_bank.h"
+#include "player/hud.h"
 #include "player/player.h"
+#include "records/config_screen.h"
+#include "records/name_entry.h"
+#include "records/ranking_screen.h"
 #include "records/save_file.h"
+#include "shell/game_end.h"
+#include "shell/logo_title.h"
+#include "shell/play_scene.h"
 #include "shell/replay_session.h"
 
 // Pictures of the backgrounds array after the ten level pictures (0-9).
@@ -72,54 +79,27 @@ class ShootGame : public GameFrame {
   Player player;
   EnemyManager enemyManager;
   EffectManager effectManager;
-  int32_t titleImage = -1;
+  // Each screen's pictures and working state, declared beside its code.
+  LogoScreen logo;
+  TitleScreen title;
+  RankingFont rankingFont;  // the ranking's glyphs, shared with the name entry
+  RankingScreen ranking;
+  NameEntryScreen nameEntry;
+  ConfigScreen config;
+  Hud hud;
+  PlayOverlays overlays;
+  GameEndScreens gameEnd;
+  // The backgrounds every screen draws and fades between (backgrounds.cpp).
   std::array<int32_t, BackgroundPicture::kCount>
       backgrounds{};  // 0-9 levels, then BackgroundPicture
-  int32_t rankingImage = -1, configImage = -1;
-  std::array<int32_t, 4> nameEntryParts{};
-  int32_t enterNameImage = -1, nameEntryImage = -1, underImage = -1, backToTitleImage = -1;
-  int32_t targetImage = -1, menuImage = -1, gameClearImage = -1, gameOverImage = -1;
-  int32_t itemsImage = -1;
-  std::array<int32_t, 2> levelUpCells{};
-  std::array<int32_t, 2> pageCells{};
-  int32_t breakingThemImage = -1;
-  std::array<int32_t, 139> rankingGlyphs{};
-  int32_t keyboardImage = -1, keyCursorA = -1, keyCursorB = -1;
-  int32_t rankingFontImage = -1;
-  std::array<int32_t, 54> configGlyphs{};
-  int32_t configFontImage = -1;
-  int32_t logoImage = -1;
-  std::array<int32_t, 7> menuParts{};
-  int32_t notInstallImage = -1;
-  std::array<int32_t, 6> hudLabels{};
-  int32_t hudGaugeSegment = -1;
-  std::array<int32_t, 10> hudDigits{};
-  int32_t hudSeparator = -1;
-  int32_t hudShipIcon = -1, hudBombIcon = -1;
-  std::array<int32_t, 4> rankingGraphCells{};
-  int16_t titleMenuState = 4;
-  int32_t rankingPage = 0;
-  bool keyEditing = false;
-  int16_t menuCursor = 0;
-  int16_t keyboardCursor = 0;
-  int16_t inputRepeat = 1;  // frames since the last frame with input (menus act above 1)
-  int16_t keyboardRepeat = 1;
-  int16_t editPosition = 0;
-  std::array<int16_t, 3> pendingButtons{};
-  std::array<int16_t, 8> nameBuffer{64, 64, 64, 64, 64, 64, 64, 64};
-  bool levelBannerActive = false;
-  int16_t levelBannerFrames = 0;
-  float levelBannerY = 299;
   int16_t bgShown = BackgroundPicture::kTitle;
   int16_t bgTarget = BackgroundPicture::kTitle;
   int16_t bgFadeAlpha = 0;
-  bool fadeRising = false;
-  int16_t fadeAlpha = 0;
-  int16_t rankingBlink = 304;
+  int32_t notInstallImage = -1;  // loaded with the shell's pictures, never shown
+  int16_t inputRepeat = 1;       // frames since the last frame with input (menus act above 1)
   Sound musicIndex = Sound::kBattleMusic1;  // the battle music the play scene keeps playing
   uint32_t score = 0;
   uint32_t highScore = 0;
-  int32_t gradeCode = kLowestGrade;
   // Every game recorded; a replay to play instead of the logo and title.
   ReplaySession replays;
 };

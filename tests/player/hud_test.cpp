@@ -17,15 +17,15 @@ namespace {
 class HudTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (auto& label : game.hudLabels) label = session.MakeImage(100, 20);
-    for (auto& digit : game.hudDigits) digit = session.MakeImage(20, 20);
-    game.hudSeparator = session.MakeImage(20, 20);
-    game.hudGaugeSegment = session.MakeImage(4, 20);
-    game.hudShipIcon = session.MakeImage(24, 16);
-    game.hudBombIcon = session.MakeImage(24, 16);
+    for (auto& label : game.hud.labels) label = session.MakeImage(100, 20);
+    for (auto& digit : game.hud.digits) digit = session.MakeImage(20, 20);
+    game.hud.separator = session.MakeImage(20, 20);
+    game.hud.gaugeSegment = session.MakeImage(4, 20);
+    game.hud.shipIcon = session.MakeImage(24, 16);
+    game.hud.bombIcon = session.MakeImage(24, 16);
     game.player.ResetPlayer();
-    game.fadeRising = false;  // as a new game leaves the blink state
-    game.fadeAlpha = 320;
+    game.hud.pulseRising = false;  // as a new game leaves the pulse
+    game.hud.pulseAlpha = 320;
     showFrameRate = 1;
     measuredFps = 60;
     session.Clear();
@@ -37,9 +37,9 @@ class HudTest : public ::testing::Test {
     for (const auto& call : session.Calls("DrawImage")) {
       if (call.args[1] != y) continue;
       for (int d = 0; d < 10; ++d) {
-        if (call.handle == game.hudDigits[d]) out.push_back({int(call.args[0]), y, d});
+        if (call.handle == game.hud.digits[d]) out.push_back({int(call.args[0]), y, d});
       }
-      if (call.handle == game.hudSeparator) out.push_back({int(call.args[0]), y, 10});
+      if (call.handle == game.hud.separator) out.push_back({int(call.args[0]), y, 10});
     }
     return out;
   }
@@ -60,10 +60,9 @@ TEST_F(HudTest, PowerAndFrameRateDigitsLandWhereTheyShould) {
     int16_t power;
     std::vector<std::array<int, 3>> expected;
   };
-  const Case cases[] = {
-      {3000, {{522, 3, 3}, {539, 3, 0}, {556, 3, 0}, {573, 3, 10}, {578, 3, 0}}},
-      {1, {{522, 3, 0}, {539, 3, 0}, {556, 3, 0}, {573, 3, 10}, {578, 3, 1}}},
-      {9999, {{522, 3, 9}, {539, 3, 9}, {556, 3, 9}, {573, 3, 10}, {578, 3, 9}}}};
+  const Case cases[] = {{3000, {{522, 3, 3}, {539, 3, 0}, {556, 3, 0}, {573, 3, 10}, {578, 3, 0}}},
+                        {1, {{522, 3, 0}, {539, 3, 0}, {556, 3, 0}, {573, 3, 10}, {578, 3, 1}}},
+                        {9999, {{522, 3, 9}, {539, 3, 9}, {556, 3, 9}, {573, 3, 10}, {578, 3, 9}}}};
   for (const Case& c : cases) {
     session.Clear();
     game.player.power = c.power;
@@ -81,15 +80,15 @@ TEST_F(HudTest, PowerAndFrameRateDigitsLandWhereTheyShould) {
   const std::vector<std::array<int, 3>> fps{
       {57, 457, 6}, {74, 457, 1}, {91, 457, 10}, {96, 457, 0}};
   EXPECT_EQ(NumberAt(457), fps);
-  ASSERT_EQ(DrawsOf(game.hudLabels[4]).size(), 1u);
-  EXPECT_EQ(DrawsOf(game.hudLabels[4])[0].args[0], 3);
+  ASSERT_EQ(DrawsOf(game.hud.labels[4]).size(), 1u);
+  EXPECT_EQ(DrawsOf(game.hud.labels[4])[0].args[0], 3);
 }
 
 TEST_F(HudTest, NoFrameRateWithTheSettingOff) {
   showFrameRate = 0;
   measuredFps = 61.02f;
   game.DrawHud();
-  EXPECT_TRUE(DrawsOf(game.hudLabels[4]).empty());
+  EXPECT_TRUE(DrawsOf(game.hud.labels[4]).empty());
   EXPECT_TRUE(NumberAt(457).empty());
   EXPECT_EQ(NumberAt(3).size(), 8u + 8u + 5u) << "score, high score and power still drawn";
 }
@@ -104,7 +103,7 @@ TEST_F(HudTest, GaugeFillsOneSegmentPer25) {
     session.Clear();
     game.player.gauge = c.gauge;
     game.DrawHud();
-    const auto segments = DrawsOf(game.hudGaugeSegment);
+    const auto segments = DrawsOf(game.hud.gaugeSegment);
     ASSERT_EQ(segments.size(), 40u + static_cast<size_t>(c.filled)) << "gauge " << c.gauge;
     for (int i = 0; i < 40; ++i) {
       EXPECT_EQ(segments[static_cast<size_t>(i)].args[0], 474 + 4 * i);
@@ -119,7 +118,7 @@ TEST_F(HudTest, GaugeFillsOneSegmentPer25) {
       }
     }
   }
-  EXPECT_EQ(game.fadeAlpha, 312) << "only the full gauge moved the blink";
+  EXPECT_EQ(game.hud.pulseAlpha, 312) << "only the full gauge moved the blink";
 }
 
 TEST_F(HudTest, FullGaugePulsesIn64FrameCyclesStartingEightFramesBright) {
@@ -156,8 +155,8 @@ TEST_F(HudTest, IconsForSpareShipsAndBombs) {
     game.player.lives = c.lives;
     game.player.bombs = c.bombs;
     game.DrawHud();
-    const auto ships = DrawsOf(game.hudShipIcon);
-    const auto bombs = DrawsOf(game.hudBombIcon);
+    const auto ships = DrawsOf(game.hud.shipIcon);
+    const auto bombs = DrawsOf(game.hud.bombIcon);
     ASSERT_EQ(ships.size(), static_cast<size_t>(std::max<int>(c.lives, 0)));
     ASSERT_EQ(bombs.size(), static_cast<size_t>(c.bombs));
     for (size_t i = 0; i < ships.size(); ++i) {

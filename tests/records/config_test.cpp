@@ -45,8 +45,8 @@ TEST_F(ConfigTest, ValuesChangeWithinTheirRules) {
     int sounds;
   };
   const Case cases[] = {
-      {1, &musicVolume, 10, kPadRight, 10, 0}, {1, &musicVolume, 0, kPadLeft, 0, 0},
-      {1, &musicVolume, 4, kPadRight, 5, 1},   {2, &effectVolume, 10, kPadRight, 10, 0},
+      {1, &musicVolume, 10, kPadRight, 10, 0},  {1, &musicVolume, 0, kPadLeft, 0, 0},
+      {1, &musicVolume, 4, kPadRight, 5, 1},    {2, &effectVolume, 10, kPadRight, 10, 0},
       {4, &brightness, 100, kPadRight, 100, 0}, {4, &brightness, 0, kPadLeft, 0, 0},
       {4, &brightness, 50, kPadLeft, 45, 1},    {0, &windowMode, 10, kPadRight, 8, 1},
       {0, &windowMode, 8, kPadLeft, 10, 1},     {5, &musicTestTrack, 4, kPadRight, 0, 1},
@@ -54,7 +54,7 @@ TEST_F(ConfigTest, ValuesChangeWithinTheirRules) {
   };
   for (const Case& c : cases) {
     SetUp();
-    g.menuCursor = c.cursor;
+    g.config.cursor = c.cursor;
     *c.setting = c.before;
     f.session.Clear();
     Press(c.pad);
@@ -64,7 +64,7 @@ TEST_F(ConfigTest, ValuesChangeWithinTheirRules) {
 }
 
 TEST_F(ConfigTest, FrameRateDisplayTogglesWithEitherKey) {
-  g.menuCursor = 3;
+  g.config.cursor = 3;
   Press(kPadLeft);
   EXPECT_EQ(showFrameRate, 0);
   Press(kPadRight);
@@ -84,12 +84,12 @@ TEST_F(ConfigTest, ButtonAssignmentIsMadeDistinct) {
                         {{16, 16, 16}, {16, 32, 64}}};
   for (const Case& c : cases) {
     SetUp();
-    g.menuCursor = 6;
+    g.config.cursor = 6;
     Press(actionButton1);
-    ASSERT_TRUE(g.keyEditing);
+    ASSERT_TRUE(g.config.keyEditing);
     for (int pad : c.entered) Press(pad);
     f.Frame(&ShootGame::ConfigScene, 0);  // the frame after the third assignment ends it
-    EXPECT_FALSE(g.keyEditing);
+    EXPECT_FALSE(g.config.keyEditing);
     EXPECT_EQ((std::array<int16_t, 3>{actionButton1, actionButton2, actionButton3}), c.result)
         << c.entered[0] << " " << c.entered[1] << " " << c.entered[2];
   }
@@ -103,7 +103,7 @@ TEST_F(ConfigTest, ResetRestoresTheButtonsOfStartUp) {
   actionButton2 = 16;
   actionButton3 = 32;
   musicVolume = 9;
-  g.menuCursor = 7;
+  g.config.cursor = 7;
   Press(actionButton1);
   EXPECT_EQ(actionButton1, 32);
   EXPECT_EQ(actionButton3, 16);
@@ -113,10 +113,10 @@ TEST_F(ConfigTest, ResetRestoresTheButtonsOfStartUp) {
 
 TEST_F(ConfigTest, UpFromTheFirstEntrySelectsResetLowerDown) {
   Press(kPadUp);
-  EXPECT_EQ(g.menuCursor, 7);
+  EXPECT_EQ(g.config.cursor, 7);
   f.session.Clear();
   f.Frame(&ShootGame::ConfigScene, 0);
-  const auto arrow = f.Draws(g.menuParts[5]);
+  const auto arrow = f.Draws(g.config.cursorMark);
   ASSERT_EQ(arrow.size(), 1u);
   EXPECT_EQ(arrow[0].args[1], 430);
 }

@@ -19,7 +19,7 @@ class NameEntryTest : public testing::Test {
     g.EnterTitle();
     g.scene = 7;
     g.score = 12345;
-    g.gradeCode = 124;
+    g.nameEntry.grade = 124;
   }
   // A press of the pad bits after a frame without input.
   void Press(int pad) {
@@ -29,16 +29,16 @@ class NameEntryTest : public testing::Test {
 };
 
 TEST_F(NameEntryTest, NinthCharacterIsRefusedWithTheSound) {
-  g.keyboardCursor = 0;  // "A"
+  g.nameEntry.keyboardCursor = 0;  // "A"
   for (int i = 0; i < 9; ++i) Press(kPadButton1);
-  EXPECT_EQ(g.editPosition, 8);
-  for (int16_t code : g.nameBuffer) EXPECT_EQ(code, 0);
+  EXPECT_EQ(g.nameEntry.editPosition, 8);
+  for (int16_t code : g.nameEntry.name) EXPECT_EQ(code, 0);
   const auto played = f.EffectsPlayed();
   EXPECT_EQ(std::count(played.begin(), played.end(), 13), 9);
 }
 
 TEST_F(NameEntryTest, EndKeyOnABlankNameStays) {
-  g.keyboardCursor = 103;
+  g.nameEntry.keyboardCursor = 103;
   Press(kPadButton1);
   EXPECT_EQ(g.scene, 7);
   const auto played = f.EffectsPlayed();
@@ -47,13 +47,13 @@ TEST_F(NameEntryTest, EndKeyOnABlankNameStays) {
 }
 
 TEST_F(NameEntryTest, BlankBetweenLettersStaysAndEndStoresTheEntry) {
-  g.keyboardCursor = 0;
+  g.nameEntry.keyboardCursor = 0;
   Press(kPadButton1);
-  g.keyboardCursor = 64;
+  g.nameEntry.keyboardCursor = 64;
   Press(kPadButton1);
-  g.keyboardCursor = 1;
+  g.nameEntry.keyboardCursor = 1;
   Press(kPadButton1);
-  g.keyboardCursor = 103;
+  g.nameEntry.keyboardCursor = 103;
   Press(kPadButton1);
   EXPECT_EQ(g.scene, 3);
   EXPECT_EQ(savedRecord.rankScore[0], 12345u);
@@ -61,54 +61,55 @@ TEST_F(NameEntryTest, BlankBetweenLettersStaysAndEndStoresTheEntry) {
   EXPECT_EQ(savedRecord.rankName[0][1], 64);
   EXPECT_EQ(savedRecord.rankName[0][2], 1);
   bool musicStopped = false;
-  for (const auto& call : f.session.Calls("StopSound")) musicStopped |= call.handle == soundHandles[22];
+  for (const auto& call : f.session.Calls("StopSound"))
+    musicStopped |= call.handle == soundHandles[22];
   EXPECT_TRUE(musicStopped);
-  EXPECT_EQ(g.rankingBlink, 304) << "the ranking's arrows start their blink afresh";
-  EXPECT_FALSE(g.fadeRising);
+  EXPECT_EQ(g.ranking.arrowAlpha, 304) << "the ranking's arrows start their blink afresh";
+  EXPECT_FALSE(g.ranking.arrowRising);
 }
 
 TEST_F(NameEntryTest, DeleteOnAnEmptyNameMovesTheCursorToTheDeleteKey) {
-  g.keyboardCursor = 20;
+  g.nameEntry.keyboardCursor = 20;
   Press(kPadButton2);
-  EXPECT_EQ(g.keyboardCursor, 102);
-  EXPECT_EQ(g.editPosition, 0);
-  for (int16_t code : g.nameBuffer) EXPECT_EQ(code, 64);
+  EXPECT_EQ(g.nameEntry.keyboardCursor, 102);
+  EXPECT_EQ(g.nameEntry.editPosition, 0);
+  for (int16_t code : g.nameEntry.name) EXPECT_EQ(code, 64);
 }
 
 TEST_F(NameEntryTest, HeldRightMovesEverySixthFrameAcrossRows) {
-  g.keyboardCursor = 0;
+  g.nameEntry.keyboardCursor = 0;
   f.Frame(&ShootGame::NameEntryScene, 0);  // a frame without input restarts the repeat
   int frames = 0;
-  while (g.keyboardCursor < 12 && frames < 200) {
+  while (g.nameEntry.keyboardCursor < 12 && frames < 200) {
     f.Frame(&ShootGame::NameEntryScene, kPadRight);
     ++frames;
   }
-  EXPECT_EQ(g.keyboardCursor, 12);
+  EXPECT_EQ(g.nameEntry.keyboardCursor, 12);
   EXPECT_EQ(frames, 1 + 11 * 6) << "at once, then every sixth frame";
   for (int i = 0; i < 6; ++i) f.Frame(&ShootGame::NameEntryScene, kPadRight);
-  EXPECT_EQ(g.keyboardCursor, 13) << "on to the first key of the next row";
+  EXPECT_EQ(g.nameEntry.keyboardCursor, 13) << "on to the first key of the next row";
   const auto played = f.EffectsPlayed();
   EXPECT_EQ(std::count(played.begin(), played.end(), 14), 13);
 }
 
 TEST_F(NameEntryTest, ButtonWithDirectionMovesEveryFrameWithoutSound) {
-  g.keyboardCursor = 0;
+  g.nameEntry.keyboardCursor = 0;
   f.Frame(&ShootGame::NameEntryScene, 0);
   for (int i = 0; i < 5; ++i) f.Frame(&ShootGame::NameEntryScene, kPadRight | kPadButton1);
-  EXPECT_EQ(g.keyboardCursor, 5);
+  EXPECT_EQ(g.nameEntry.keyboardCursor, 5);
   const auto played = f.EffectsPlayed();
   EXPECT_EQ(std::count(played.begin(), played.end(), 14), 0);
 }
 
 TEST_F(NameEntryTest, CursorIsClampedAtBothEnds) {
-  g.keyboardCursor = 5;
+  g.nameEntry.keyboardCursor = 5;
   f.Frame(&ShootGame::NameEntryScene, 0);
   f.Frame(&ShootGame::NameEntryScene, kPadUp);
-  EXPECT_EQ(g.keyboardCursor, 0);
-  g.keyboardCursor = 100;
-  g.keyboardRepeat = 0;
+  EXPECT_EQ(g.nameEntry.keyboardCursor, 0);
+  g.nameEntry.keyboardCursor = 100;
+  g.nameEntry.keyboardRepeat = 0;
   f.Frame(&ShootGame::NameEntryScene, kPadDown);
-  EXPECT_EQ(g.keyboardCursor, 103);
+  EXPECT_EQ(g.nameEntry.keyboardCursor, 103);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Numbers from digit pictures: the seven-digit split and where DrawNumber puts each picture.
+#include "records/numbers.h"
+
 #include <gtest/gtest.h>
 
-#include "records/numbers.h"
 #include "support/menu_fixture.h"
 
 namespace {
@@ -12,12 +13,16 @@ TEST(DecimalDigits, SevenDigitsMostSignificantFirst) {
     DigitArray digits;
   };
   const Case cases[] = {
-      {0, {0, 0, 0, 0, 0, 0, 0}},          {999, {0, 0, 0, 0, 9, 9, 9}},
-      {1000, {0, 0, 0, 1, 0, 0, 0}},       {9999, {0, 0, 0, 9, 9, 9, 9}},
-      {10000, {0, 0, 1, 0, 0, 0, 0}},      {1000000, {1, 0, 0, 0, 0, 0, 0}},
+      {0, {0, 0, 0, 0, 0, 0, 0}},
+      {999, {0, 0, 0, 0, 9, 9, 9}},
+      {1000, {0, 0, 0, 1, 0, 0, 0}},
+      {9999, {0, 0, 0, 9, 9, 9, 9}},
+      {10000, {0, 0, 1, 0, 0, 0, 0}},
+      {1000000, {1, 0, 0, 0, 0, 0, 0}},
       {9999999, {9, 9, 9, 9, 9, 9, 9}},
       // Seven digits cannot show more: the largest they can, never a stale array.
-      {12345678, {9, 9, 9, 9, 9, 9, 9}},   {4294967295u, {9, 9, 9, 9, 9, 9, 9}},
+      {12345678, {9, 9, 9, 9, 9, 9, 9}},
+      {4294967295u, {9, 9, 9, 9, 9, 9, 9}},
   };
   for (const Case& c : cases) {
     DecimalDigits(4321);  // leave something else behind first
@@ -44,7 +49,7 @@ TEST(DrawNumber, PositionsOfDigitsAndSeparator) {
   };
   for (const Case& c : cases) {
     MenuFixture f;
-    f.game->hudSeparator = 99;
+    f.game->hud.separator = 99;
     f.game->DrawNumber(c.value, c.x, 3.7f, c.total, c.whole);
     const auto draws = f.session.Calls("DrawImage");
     ASSERT_EQ(draws.size(), c.drawn.size()) << c.value;

@@ -72,7 +72,7 @@ TEST(RankingScreen, ArrowsByPageAndScrollingSounds) {
     f.Frame(&ShootGame::RankingScene, kPadDown);
     f.Frame(&ShootGame::RankingScene, 0);
   }
-  EXPECT_EQ(g.rankingPage, 10);
+  EXPECT_EQ(g.ranking.page, 10);
   EXPECT_EQ(f.EffectsPlayed().size(), 10u) << "down at page 10 plays nothing";
   f.session.Clear();
   f.Frame(&ShootGame::RankingScene, 0);
@@ -86,7 +86,7 @@ TEST(RankingScreen, ArrowsByPageAndScrollingSounds) {
   // Up held together with a button does not scroll.
   f.Frame(&ShootGame::RankingScene, kPadUp | kPadButton1);
   f.Frame(&ShootGame::RankingScene, 0);
-  EXPECT_EQ(g.rankingPage, 10);
+  EXPECT_EQ(g.ranking.page, 10);
 }
 
 TEST(RankingScreen, RowsShowScoresGradesAndDamagedCodesSafely) {
@@ -94,7 +94,7 @@ TEST(RankingScreen, RowsShowScoresGradesAndDamagedCodesSafely) {
   FillScores({0}, 0);
   savedRecord.rankGrade[0] = 138;
   savedRecord.rankGrade[1] = 130;
-  savedRecord.rankGrade[2] = 60000;  // damaged: no grade glyph at all
+  savedRecord.rankGrade[2] = 60000;   // damaged: no grade glyph at all
   savedRecord.rankName[3][0] = 9999;  // damaged: shows as a blank
   f.game->EnterTitle();
   f.Frame(&ShootGame::RankingScene, 0);

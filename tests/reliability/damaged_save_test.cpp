@@ -167,10 +167,10 @@ class DamagedSaveTest : public testing::TestWithParam<SaveCase> {
     SeedRandom(1);
     ClearSoundBank();
     game.LoadResources();
-    for (size_t i = 0; i < game.rankingGlyphs.size(); ++i)
-      rankingGlyph[game.rankingGlyphs[i]] = int(i);
-    for (size_t i = 0; i < game.configGlyphs.size(); ++i)
-      configGlyph[game.configGlyphs[i]] = int(i);
+    for (size_t i = 0; i < game.rankingFont.glyphs.size(); ++i)
+      rankingGlyph[game.rankingFont.glyphs[i]] = int(i);
+    for (size_t i = 0; i < game.config.glyphs.size(); ++i)
+      configGlyph[game.config.glyphs[i]] = int(i);
   }
   void TearDown() override { ClearSoundBank(); }
 
@@ -210,8 +210,8 @@ class DamagedSaveTest : public testing::TestWithParam<SaveCase> {
 
   platform::RecordingSession session;
   DrivenGame game;
-  std::map<int, int> rankingGlyph;  // handle -> index in rankingGlyphs
-  std::map<int, int> configGlyph;   // handle -> index in configGlyphs
+  std::map<int, int> rankingGlyph;  // handle -> index in rankingFont.glyphs
+  std::map<int, int> configGlyph;   // handle -> index in config.glyphs
 };
 
 TEST_P(DamagedSaveTest, IsReadAsStoredAndEveryScreenShowsItWithinItsTables) {
@@ -251,7 +251,7 @@ TEST_P(DamagedSaveTest, IsReadAsStoredAndEveryScreenShowsItWithinItsTables) {
                                         : GlyphAt(page0, rankingGlyph, 524, 122);
   EXPECT_EQ(grade, c.rank1Grade);
   for (int page = 0; page <= 10; ++page) {
-    game.rankingPage = page;
+    game.ranking.page = page;
     // 0x80 is neither a direction nor any case's button: the page stays, the bottom row shows.
     const auto shown = Run(Scene::kRanking, 1, {0x80});
     EXPECT_EQ(GlyphAt(shown, rankingGlyph, 5, 122 + 32 * 9), 104 + page + 9);
@@ -261,13 +261,13 @@ TEST_P(DamagedSaveTest, IsReadAsStoredAndEveryScreenShowsItWithinItsTables) {
   // A game that just beat rank 20: its grade, the name typed, the entry stored and shown.
   game.score = savedRecord.rankScore[kRankingEntries - 1] + 1;
   Run(Scene::kNameEntry, 12, {actionButton1, 0, kPadRight, 0, actionButton2, 0});
-  EXPECT_TRUE(game.gradeCode >= 124 && game.gradeCode <= 138);
-  game.InsertRankingEntry(game.nameBuffer, game.score, int16_t(game.gradeCode));
+  EXPECT_TRUE(game.nameEntry.grade >= 124 && game.nameEntry.grade <= 138);
+  game.InsertRankingEntry(game.nameEntry.name, game.score, int16_t(game.nameEntry.grade));
   bool stored = false;
   for (int e = 0; e < kRankingEntries; ++e) {
     bool same = savedRecord.rankScore[e] == game.score;
     for (int k = 0; k < kNameLength; ++k)
-      same = same && savedRecord.rankName[e][k] == uint16_t(game.nameBuffer[k]);
+      same = same && savedRecord.rankName[e][k] == uint16_t(game.nameEntry.name[k]);
     stored = stored || same;
   }
   EXPECT_TRUE(stored);
@@ -275,7 +275,7 @@ TEST_P(DamagedSaveTest, IsReadAsStoredAndEveryScreenShowsItWithinItsTables) {
 
   // The configuration screen: out-of-range values show no picture in the first frame, and its
   // range rules bring them back at the end of it.
-  game.menuCursor = 0;
+  game.title.cursor = 0;
   const auto config = Run(Scene::kConfig, 1, {0});
   const int shownWindow = GlyphAt(config, configGlyph, 249, 115);
   EXPECT_TRUE(shownWindow == kNone || (shownWindow >= 8 && shownWindow <= 10));

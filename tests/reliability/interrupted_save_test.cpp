@@ -311,7 +311,7 @@ TEST(InterruptedSave, UnwritableFolderLeavesTheGameRunningWithItsRanking) {
     for (const auto& call : draws) {
       if (call.args.at(1) != 122) continue;  // rank 1's row
       for (int k = 0; k < 4; ++k) {
-        if (call.args.at(0) == 88 + 26 * k && call.handle == game->rankingGlyphs[name[k]])
+        if (call.args.at(0) == 88 + 26 * k && call.handle == game->rankingFont.glyphs[name[k]])
           letters++;
       }
     }

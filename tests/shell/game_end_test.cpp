@@ -69,7 +69,7 @@ TEST_F(GameEndTest, ScreenDrawsTheGameOverPictureOverTheLevel) {
   const auto background = DrawsOf(calls, game.backgrounds[2]);
   ASSERT_FALSE(background.empty());
   EXPECT_EQ(background[0].args.at(0), 0);
-  const auto picture = DrawsOf(calls, game.gameOverImage);
+  const auto picture = DrawsOf(calls, game.gameEnd.gameOverImage);
   ASSERT_EQ(picture.size(), 1u);
   EXPECT_EQ(picture[0].args.at(0), 64);
   EXPECT_EQ(picture[0].args.at(1), 160);
@@ -124,7 +124,7 @@ TEST_F(GameEndTest, GameClearShowsItsPictureForFiveSecondsThenTheTitle) {
   game.enemyManager.shownLevel = 1;
   Enter(Scene::kGameClear);
   const auto calls = Frame();
-  const auto picture = DrawsOf(calls, game.gameClearImage);
+  const auto picture = DrawsOf(calls, game.gameEnd.gameClearImage);
   ASSERT_EQ(picture.size(), 1u);
   EXPECT_EQ(picture[0].args.at(0), 118);
   EXPECT_EQ(picture[0].args.at(1), 192);

@@ -24,14 +24,14 @@ TEST_F(ShellTest, LogoChimesOnceInItsFirstFrameAndGivesWayAfter280Frames) {
   EXPECT_EQ(chimeFrames, std::vector<int>{0});
   EXPECT_EQ(frames, 280);
   EXPECT_EQ(game.scene, static_cast<int32_t>(Scene::kTitle));
-  EXPECT_EQ(game.titleMenuState, 4) << "the title was entered through its hook";
+  EXPECT_EQ(game.title.state, 4) << "the title was entered through its hook";
 }
 
 TEST_F(ShellTest, LogoOpacityRisesThenFalls) {
   Enter(Scene::kLogo);
   std::vector<int> opacities;
   for (int f = 0; f < 280; ++f) {
-    const auto draws = DrawsOf(Frame(), game.logoImage);
+    const auto draws = DrawsOf(Frame(), game.logo.image);
     ASSERT_EQ(draws.size(), 1u);
     opacities.push_back(std::clamp(draws[0].blendParam, 0, 255));  // as the platform clamps
   }
@@ -72,17 +72,17 @@ TEST_F(ShellTest, TitleInputRule) {
   };
   for (const TitleCase& c : cases) {
     Enter(Scene::kTitle);
-    game.titleMenuState = c.startState;
-    game.menuCursor = c.startCursor;
+    game.title.state = c.startState;
+    game.title.cursor = c.startCursor;
     for (int pad : c.pads) Frame(pad);
-    EXPECT_EQ(game.titleMenuState, c.endState) << c.name;
-    EXPECT_EQ(game.menuCursor, c.endCursor) << c.name;
+    EXPECT_EQ(game.title.state, c.endState) << c.name;
+    EXPECT_EQ(game.title.cursor, c.endCursor) << c.name;
   }
 }
 
 TEST_F(ShellTest, TitleCursorMovesPlayTheCursorSoundAndConfirmItsOwn) {
   Enter(Scene::kTitle);
-  game.titleMenuState = 5;
+  game.title.state = 5;
   Frame(0);
   EXPECT_EQ(Started(Frame(kPadDown)), std::vector<int>{14});
   Frame(0);
@@ -100,11 +100,11 @@ TEST_F(ShellTest, ConfirmAtStartBeginsAGame) {
 
 TEST_F(ShellTest, QuitFadesToTheQuitPictureOver17FramesThenEnds) {
   Enter(Scene::kTitle);
-  game.titleMenuState = 5;
-  game.menuCursor = 3;
+  game.title.state = 5;
+  game.title.cursor = 3;
   Frame(0);
   Frame(kPadButton1);
-  ASSERT_EQ(game.titleMenuState, 3);
+  ASSERT_EQ(game.title.state, 3);
   const int quitPicture = game.backgrounds[13];
   for (int f = 1; f <= 17; ++f) {
     const auto draws = DrawsOf(Frame(), quitPicture);
@@ -127,7 +127,7 @@ TEST_F(ShellTest, TitleStaysResponsiveAfterALongIdleSpell) {
     if (f % 1000 == 0) session.Clear();
   }
   Frame(kPadButton1);
-  EXPECT_EQ(game.titleMenuState, 5);
+  EXPECT_EQ(game.title.state, 5);
 }
 
 TEST_F(ShellTest, GradeCodeCountsTheThresholdsTheScoreExceeds) {
@@ -141,7 +141,7 @@ TEST_F(ShellTest, GradeCodeCountsTheThresholdsTheScoreExceeds) {
   for (const Case& c : cases) {
     game.score = c.score;
     Enter(Scene::kNameEntry);
-    EXPECT_EQ(game.gradeCode, c.grade) << c.score;
+    EXPECT_EQ(game.nameEntry.grade, c.grade) << c.score;
   }
 }
 

@@ -23,27 +23,27 @@ class PlaySceneTest : public ShellTest {
 TEST_F(PlaySceneTest, NewGameStartsFromTheSameState) {
   savedRecord.rankScore[0] = 123456;
   game.score = 999;
-  game.nameBuffer = {1, 2, 3, 4, 5, 6, 7, 8};
-  game.levelBannerActive = true;
-  game.levelBannerFrames = 40;
-  game.fadeRising = true;
+  game.nameEntry.name = {1, 2, 3, 4, 5, 6, 7, 8};
+  game.overlays.bannerActive = true;
+  game.overlays.bannerFrames = 40;
+  game.hud.pulseRising = true;
   StartGame();
   EXPECT_EQ(game.score, 0u);
   EXPECT_EQ(game.highScore, 123456u);
-  for (int16_t glyph : game.nameBuffer) EXPECT_EQ(glyph, 64);
-  EXPECT_FALSE(game.levelBannerActive);
-  EXPECT_EQ(game.levelBannerFrames, 0);
-  EXPECT_EQ(game.levelBannerY, 299);
-  EXPECT_FALSE(game.fadeRising);
-  EXPECT_EQ(game.fadeAlpha, 320);
+  for (int16_t glyph : game.nameEntry.name) EXPECT_EQ(glyph, 64);
+  EXPECT_FALSE(game.overlays.bannerActive);
+  EXPECT_EQ(game.overlays.bannerFrames, 0);
+  EXPECT_EQ(game.overlays.bannerY, 299);
+  EXPECT_FALSE(game.hud.pulseRising);
+  EXPECT_EQ(game.hud.pulseAlpha, 320);
   EXPECT_EQ(game.bgShown, 0);
   EXPECT_EQ(game.bgTarget, 0);
   EXPECT_EQ(game.musicIndex, Sound::kBattleMusic1);
   // The first frame replaces whatever music played with the first battle music; no banner runs.
   const auto calls = Frame();
   EXPECT_EQ(currentMusic, soundHandles[1]);
-  EXPECT_TRUE(DrawsOf(calls, game.levelUpCells[0]).empty());
-  EXPECT_TRUE(DrawsOf(calls, game.levelUpCells[1]).empty());
+  EXPECT_TRUE(DrawsOf(calls, game.overlays.levelUpCells[0]).empty());
+  EXPECT_TRUE(DrawsOf(calls, game.overlays.levelUpCells[1]).empty());
 }
 
 TEST_F(PlaySceneTest, LevelUpBannerRisesFor101FramesWithOneChime) {
@@ -54,8 +54,8 @@ TEST_F(PlaySceneTest, LevelUpBannerRisesFor101FramesWithOneChime) {
   for (int f = 0; f < 130; ++f) {
     const uint32_t counter = frameCounter;
     const auto calls = Frame();
-    const int cell = game.levelUpCells[(counter >> 1) & 1];
-    const int other = game.levelUpCells[((counter >> 1) & 1) ^ 1];
+    const int cell = game.overlays.levelUpCells[(counter >> 1) & 1];
+    const int other = game.overlays.levelUpCells[((counter >> 1) & 1) ^ 1];
     const auto draws = DrawsOf(calls, cell);
     EXPECT_TRUE(DrawsOf(calls, other).empty()) << "frame " << f;
     if (!draws.empty()) {
@@ -95,7 +95,7 @@ TEST_F(PlaySceneTest, AimingMarkFromPower3000) {
   for (const int16_t power : {int16_t{2999}, int16_t{3000}}) {
     StartGame();
     game.player.power = power;
-    const auto draws = DrawsOf(Frame(), game.targetImage);
+    const auto draws = DrawsOf(Frame(), game.overlays.aimMark);
     if (power < 3000) {
       EXPECT_TRUE(draws.empty());
       continue;

@@ -9,20 +9,25 @@ constexpr int kSoundHandleBase = 500;
 
 MenuFixture::MenuFixture() {
   ShootGame& g = *game;
-  for (size_t i = 0; i < g.rankingGlyphs.size(); ++i) g.rankingGlyphs[i] = kRankingGlyphBase + int(i);
-  for (size_t i = 0; i < g.configGlyphs.size(); ++i) g.configGlyphs[i] = kConfigGlyphBase + int(i);
-  for (size_t i = 0; i < g.hudDigits.size(); ++i) g.hudDigits[i] = kHudDigitBase + int(i);
+  for (size_t i = 0; i < g.rankingFont.glyphs.size(); ++i)
+    g.rankingFont.glyphs[i] = kRankingGlyphBase + int(i);
+  for (size_t i = 0; i < g.config.glyphs.size(); ++i)
+    g.config.glyphs[i] = kConfigGlyphBase + int(i);
+  for (size_t i = 0; i < g.hud.digits.size(); ++i) g.hud.digits[i] = kHudDigitBase + int(i);
   for (size_t i = 0; i < g.backgrounds.size(); ++i) g.backgrounds[i] = 100 + int(i);
-  for (size_t i = 0; i < g.menuParts.size(); ++i) g.menuParts[i] = 200 + int(i);
-  g.pageCells = {300, 301};
+  for (size_t i = 0; i < g.title.menuParts.size(); ++i) g.title.menuParts[i] = 200 + int(i);
+  g.config.cursorMark = g.title.menuParts[5];
+  g.ranking.pageCells = {300, 301};
   int next = 400;
-  for (int32_t* image : {&g.titleImage, &g.rankingImage, &g.configImage, &g.enterNameImage,
-                         &g.nameEntryImage, &g.underImage, &g.backToTitleImage, &g.targetImage,
-                         &g.keyboardImage, &g.keyCursorA, &g.keyCursorB, &g.hudSeparator}) {
+  for (int32_t* image : {&g.title.titleImage, &g.ranking.titleImage, &g.config.titleImage,
+                         &g.nameEntry.enterNameImage, &g.nameEntry.sheetImage, &g.title.underImage,
+                         &g.ranking.backToTitle, &g.overlays.aimMark, &g.nameEntry.keyboardImage,
+                         &g.nameEntry.keyCursorA, &g.nameEntry.keyCursorB, &g.hud.separator}) {
     *image = next++;
   }
-  for (auto& part : g.nameEntryParts) part = next++;
-  for (auto& cell : g.rankingGraphCells) cell = next++;
+  g.config.backToTitle = g.ranking.backToTitle;
+  for (auto& part : g.nameEntry.parts) part = next++;
+  for (auto& cell : g.ranking.columnHeads) cell = next++;
   ClearSoundBank();
   for (int i = 0; i < 24; ++i) {
     const bool music = i <= 3 || i == 17 || i == 20 || i == 22;
