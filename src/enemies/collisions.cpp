@@ -2,20 +2,19 @@
 // ship, the lock-on sight, the shots, the homing shots and the bomb blasts; the ship against enemy
 // shots and dasher blasts; the ship against items. One pairwise test, TestHit, applies damage,
 // kills, locks, pick-ups and score. Hit boxes are centred in the sprite box placed at (x, y).
+#include "enemies/collisions.h"
+
 #include <algorithm>
 
-#include "effects/effect_manager.h"
-#include "enemies/enemy_manager.h"
 #include "frame/sound_bank.h"
 #include "platform/platform.h"
-#include "shell/shoot_game.h"
 
 namespace {
 
 constexpr int16_t kBossKind = 0;
 constexpr int16_t kDasherKind = 4;
-constexpr int kHomingShotSize = 24;   // width + height of a 12 x 12 homing shot
-constexpr int kLaserShotSize = 64;    // width + height of a 48 x 16 laser shot (or a 32 x 32 shot)
+constexpr int kHomingShotSize = 24;  // width + height of a 12 x 12 homing shot
+constexpr int kLaserShotSize = 64;   // width + height of a 48 x 16 laser shot (or a 32 x 32 shot)
 constexpr size_t kLockListLimit = 10;
 constexpr int16_t kMaxLives = 5, kMaxBombs = 3, kMaxPower = 9999, kMaxGauge = 1000;
 constexpr uint32_t kBossBonus = 10000;
@@ -39,7 +38,7 @@ bool Overlap(const HitBox& a, const HitBox& b) {
 
 }  // namespace
 
-void ShootGame::CheckCollisions() {
+void PlayField::CheckCollisions() {
   std::list<MoverRecord>& effects = effectManager.effects;
   for (MoverRecord& e : enemyManager.enemies) {
     // Tested once as the pass reaches it, not again between its pairs.
@@ -84,7 +83,7 @@ void ShootGame::CheckCollisions() {
   }
 }
 
-void ShootGame::TestHit(MoverRecord& a, MoverRecord& b, int hitterMode, int pickup, int lockOnly) {
+void PlayField::TestHit(MoverRecord& a, MoverRecord& b, int hitterMode, int pickup, int lockOnly) {
   // A homing shot that has arrived is tested at the end of its curve.
   const bool relocated = a.homing.arrived == 1;
   const float savedX = a.x, savedY = a.y;
@@ -180,7 +179,8 @@ void ShootGame::TestHit(MoverRecord& a, MoverRecord& b, int hitterMode, int pick
       case ItemType::kPoints100:
         score += 100;
         break;
-      default: break;
+      default:
+        break;
     }
     return;
   }

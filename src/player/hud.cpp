@@ -5,8 +5,8 @@
 
 #include "frame/game_frame.h"
 #include "platform/platform.h"
+#include "player/player.h"
 #include "records/save_file.h"
-#include "shell/shoot_game.h"
 
 namespace {
 
@@ -32,36 +32,36 @@ uint32_t FrameRateValue(float fps) {
 
 }  // namespace
 
-void ShootGame::DrawHud() {
-  DrawImage(0, 4, hud.labels[0], 1);
-  DrawImage(226, 4, hud.labels[1], 1);
-  DrawImage(430, 4, hud.labels[2], 1);
-  DrawImage(410, 28, hud.labels[3], 1);
-  if (showFrameRate == 1) DrawImage(3, 457, hud.labels[4], 1);
+void Hud::Draw(const Player& player, uint32_t score, uint32_t highScore) {
+  DrawImage(0, 4, labels[0], 1);
+  DrawImage(226, 4, labels[1], 1);
+  DrawImage(430, 4, labels[2], 1);
+  DrawImage(410, 28, labels[3], 1);
+  if (showFrameRate == 1) DrawImage(3, 457, labels[4], 1);
 
   for (int i = 0; i < kGaugeSegments; ++i) {
     SetTint(kTrackShade, kTrackShade, kTrackShade);
-    DrawImage(kGaugeX + kSegmentWidth * i, kGaugeY, hud.gaugeSegment, 1);
+    DrawImage(kGaugeX + kSegmentWidth * i, kGaugeY, gaugeSegment, 1);
     SetTint(255, 255, 255);
   }
   if (player.gauge == kGaugeFull) {
-    hud.pulseAlpha = static_cast<int16_t>(hud.pulseRising ? hud.pulseAlpha + kPulseStep
-                                                          : hud.pulseAlpha - kPulseStep);
-    if (hud.pulseAlpha == kPulseBottom) hud.pulseRising = true;
-    if (hud.pulseAlpha == kPulseTop) hud.pulseRising = false;
-    SetTint(hud.pulseAlpha, hud.pulseAlpha / 2 + 128, 255);
+    pulseAlpha =
+        static_cast<int16_t>(pulseRising ? pulseAlpha + kPulseStep : pulseAlpha - kPulseStep);
+    if (pulseAlpha == kPulseBottom) pulseRising = true;
+    if (pulseAlpha == kPulseTop) pulseRising = false;
+    SetTint(pulseAlpha, pulseAlpha / 2 + 128, 255);
   }
   const int filled = player.gauge / kGaugePerSegment;
   for (int i = 0; i < filled && i < kGaugeSegments; ++i) {
-    DrawImage(kGaugeX + kSegmentWidth * i, kGaugeY, hud.gaugeSegment, 1);
+    DrawImage(kGaugeX + kSegmentWidth * i, kGaugeY, gaugeSegment, 1);
   }
   SetTint(255, 255, 255);
 
-  for (int i = 0; i < player.lives; ++i) DrawImage(kIconAdvance * i, kShipIconY, hud.shipIcon, 1);
-  for (int i = 0; i < player.bombs; ++i) DrawImage(kIconAdvance * i, kBombIconY, hud.bombIcon, 1);
+  for (int i = 0; i < player.lives; ++i) DrawImage(kIconAdvance * i, kShipIconY, shipIcon, 1);
+  for (int i = 0; i < player.bombs; ++i) DrawImage(kIconAdvance * i, kBombIconY, bombIcon, 1);
 
-  DrawNumber(score, 86, 3, 7, 7);
-  DrawNumber(highScore, 290, 3, 7, 7);
-  DrawNumber(static_cast<uint32_t>(player.power) * 1000, 522, 3, 4, 3);
-  if (showFrameRate == 1) DrawNumber(FrameRateValue(measuredFps), 57, 457, 3, 2);
+  DrawNumber(numbers, score, 86, 3, 7, 7);
+  DrawNumber(numbers, highScore, 290, 3, 7, 7);
+  DrawNumber(numbers, static_cast<uint32_t>(player.power) * 1000, 522, 3, 4, 3);
+  if (showFrameRate == 1) DrawNumber(numbers, FrameRateValue(measuredFps), 57, 457, 3, 2);
 }

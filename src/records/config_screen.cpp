@@ -9,9 +9,9 @@
 #include "frame/game_frame.h"
 #include "frame/sound_bank.h"
 #include "platform/platform.h"
+#include "records/menu_game.h"
 #include "records/menu_input.h"
 #include "records/save_file.h"
-#include "shell/shoot_game.h"
 
 namespace {
 constexpr int16_t kEntries = 8;
@@ -27,18 +27,18 @@ int16_t NextButton(int16_t button) { return button == 64 ? 16 : static_cast<int1
 
 // The picture of a setting's value, or -1 (nothing) for a value outside its range, which a damaged
 // save.dat can bring for the one frame before the range rules correct it.
-int32_t NumberGlyph(const ShootGame& game, SettingId id, int value) {
-  return SettingInRange(id, value) ? game.config.glyphs[14 + value] : -1;
+int32_t NumberGlyph(const ConfigScreen& config, SettingId id, int value) {
+  return SettingInRange(id, value) ? config.glyphs[14 + value] : -1;
 }
 
-int32_t BrightnessGlyph(const ShootGame& game, int b) {
+int32_t BrightnessGlyph(const ConfigScreen& config, int b) {
   if (!SettingInRange(kBrightnessSetting, b)) return -1;
-  return b < 15 ? game.config.glyphs[14 + b] : game.config.glyphs[25 + (b - 15) / 5];
+  return b < 15 ? config.glyphs[14 + b] : config.glyphs[25 + (b - 15) / 5];
 }
 
-int32_t ButtonGlyph(const ShootGame& game, int16_t button) {
+int32_t ButtonGlyph(const ConfigScreen& config, int16_t button) {
   for (size_t i = 0; i < kButtonBits.size(); ++i) {
-    if (button == kButtonBits[i]) return game.config.glyphs[51 + i];
+    if (button == kButtonBits[i]) return config.glyphs[51 + i];
   }
   return -1;
 }
@@ -48,8 +48,8 @@ void DrawIfValid(int x, int y, int32_t handle) {
 }
 }  // namespace
 
-void ShootGame::ConfigScene() {
-  DrawImage(0, 0, backgrounds[BackgroundPicture::kConfig], 0);
+void MenuGame::ConfigScene() {
+  DrawImage(0, 0, BackgroundImage(BackgroundPicture::kConfig), 0);
   const int16_t playing = CurrentMusicIndex();
   if (playing >= 0) SetSoundVolume(static_cast<int>(musicVolume * 25.5), soundHandles[playing]);
   DarkenMenuBackground();
@@ -62,20 +62,20 @@ void ShootGame::ConfigScene() {
   }
   DrawIfValid(249, 115,
               SettingInRange(kWindowModeSetting, windowMode) ? config.glyphs[windowMode] : -1);
-  DrawIfValid(249, 147, NumberGlyph(*this, kMusicVolumeSetting, musicVolume));
-  DrawIfValid(249, 179, NumberGlyph(*this, kEffectVolumeSetting, effectVolume));
+  DrawIfValid(249, 147, NumberGlyph(config, kMusicVolumeSetting, musicVolume));
+  DrawIfValid(249, 179, NumberGlyph(config, kEffectVolumeSetting, effectVolume));
   DrawIfValid(249, 211,
               showFrameRate == 1   ? config.glyphs[11]
               : showFrameRate == 0 ? config.glyphs[12]
                                    : -1);
-  DrawIfValid(249, 243, BrightnessGlyph(*this, brightness));
+  DrawIfValid(249, 243, BrightnessGlyph(config, brightness));
   DrawImage(290, 243, config.glyphs[13], 1);
   const bool trackShown = SettingInRange(kMusicTestTrackSetting, musicTestTrack);
   DrawIfValid(249, 275, trackShown ? config.glyphs[43 + musicTestTrack] : -1);
   const std::array<int16_t, 3> buttons = {actionButton1, actionButton2, actionButton3};
   for (int i = 0; i < 3; ++i) {
     DrawImage(121, 339 + 32 * i, config.glyphs[48 + i], 1);
-    DrawIfValid(281, 339 + 32 * i, ButtonGlyph(*this, buttons[i]));
+    DrawIfValid(281, 339 + 32 * i, ButtonGlyph(config, buttons[i]));
   }
 
   if (config.keyEditing) {
@@ -174,9 +174,9 @@ void ShootGame::ConfigScene() {
   if (pad == static_cast<uint16_t>(actionButton2) && inputRepeat > 1) {
     inputRepeat = 0;
     PlayEffect(Sound::kMenuConfirm);
-    bgTarget = BackgroundPicture::kTitle;
+    FadeBackgroundTo(BackgroundPicture::kTitle);
   }
-  BackgroundCrossfade(CrossfadeMode::kMenu);
-  if (bgFadeAlpha == 255) ChangeScene(Scene::kTitle);
+  MenuBackgroundFade();
+  if (BackgroundFadeComplete()) ChangeScene(Scene::kTitle);
   CountMenuInput(*this, pad);
 }

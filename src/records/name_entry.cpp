@@ -6,9 +6,10 @@
 #include "frame/game_frame.h"
 #include "frame/sound_bank.h"
 #include "platform/platform.h"
+#include "records/menu_game.h"
 #include "records/menu_input.h"
+#include "records/numbers.h"
 #include "records/save_file.h"
-#include "shell/shoot_game.h"
 
 namespace {
 constexpr int16_t kKeyColumns = 13;
@@ -17,15 +18,15 @@ constexpr int16_t kEndKey = 103;
 constexpr int16_t kRepeatFrames = 6;  // a held direction moves at once, then every sixth frame
 }  // namespace
 
-void ShootGame::NameEntryScene() {
+void MenuGame::NameEntryScene() {
   PlayMusic(Sound::kNameEntryMusic);
-  DrawImage(0, 0, backgrounds[BackgroundPicture::kRanking], 0);
+  DrawImage(0, 0, BackgroundImage(BackgroundPicture::kRanking), 0);
   DarkenMenuBackground();
   DrawImage(32, 16, nameEntry.parts[0], 1);
   DrawImage(80, 62, nameEntry.parts[1], 1);
   DrawImage(80, 94, nameEntry.parts[2], 1);
   const uint16_t pad = ReadMenuPad();
-  DrawNumber(score, 292, 62, 7, 7);
+  DrawNumber(hud.numbers, score, 292, 62, 7, 7);
   if (nameEntry.grade >= kLowestGrade && nameEntry.grade <= kHighestGrade)
     DrawImage(292, 89, rankingFont.glyphs[nameEntry.grade], 1);
 

@@ -3,7 +3,6 @@
 #include "records/numbers.h"
 
 #include "platform/platform.h"
-#include "shell/shoot_game.h"
 
 namespace {
 DigitArray digits{};  // shared by the whole program; a caller reads it before the next split
@@ -21,16 +20,16 @@ const DigitArray& DecimalDigits(uint32_t value) {
   return digits;
 }
 
-void ShootGame::DrawNumber(uint32_t value, float x, float y, int16_t totalDigits,
-                           int16_t wholeDigits) {
+void DrawNumber(const DigitPictures& pictures, uint32_t value, float x, float y,
+                int16_t totalDigits, int16_t wholeDigits) {
   const DigitArray d = DecimalDigits(value);
   const int yi = static_cast<int>(y);
   // Seven digits exist; counts beyond them draw nothing further.
-  auto digitAt = [&](int i) { return i >= 0 && i < 7 ? hud.digits[d[i]] : -1; };
+  auto digitAt = [&](int i) { return i >= 0 && i < 7 ? pictures.digits[d[i]] : -1; };
   for (int i = 0; i < wholeDigits; ++i) {
     if (i < 7) DrawImage(static_cast<int>(x + kDigitAdvance * i), yi, digitAt(i), 1);
   }
-  DrawImage(static_cast<int>(x + kDigitAdvance * wholeDigits), yi, hud.separator, 1);
+  DrawImage(static_cast<int>(x + kDigitAdvance * wholeDigits), yi, pictures.separator, 1);
   for (int i = wholeDigits; i < totalDigits; ++i) {
     if (i >= 0 && i < 7)
       DrawImage(static_cast<int>(x - 12 + kDigitAdvance * (i + 1)), yi, digitAt(i), 1);

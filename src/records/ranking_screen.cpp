@@ -6,10 +6,10 @@
 #include "frame/game_frame.h"
 #include "frame/sound_bank.h"
 #include "platform/platform.h"
+#include "records/menu_game.h"
 #include "records/menu_input.h"
 #include "records/numbers.h"
 #include "records/save_file.h"
-#include "shell/shoot_game.h"
 
 namespace {
 constexpr int kLastPage = 10;  // the entry shown in the top row runs 0-10
@@ -18,8 +18,8 @@ constexpr int kRankLabelGlyph = 104;
 constexpr int kDigitGlyph = 52;
 }  // namespace
 
-void ShootGame::InsertRankingEntry(const std::array<int16_t, 8>& entryName, uint32_t entryScore,
-                                   int16_t entryGrade) {
+void MenuGame::InsertRankingEntry(const std::array<int16_t, 8>& entryName, uint32_t entryScore,
+                                  int16_t entryGrade) {
   auto& ranking = savedRecord;
   // Entry 19 is never compared: a game enters only with a score above it.
   int position = 0;
@@ -41,8 +41,8 @@ void ShootGame::InsertRankingEntry(const std::array<int16_t, 8>& entryName, uint
   ranking.rankGrade[position] = static_cast<uint16_t>(entryGrade);
 }
 
-void ShootGame::RankingScene() {
-  DrawImage(0, 0, backgrounds[BackgroundPicture::kRanking], 0);
+void MenuGame::RankingScene() {
+  DrawImage(0, 0, BackgroundImage(BackgroundPicture::kRanking), 0);
   const uint16_t pad = ReadMenuPad();
   DarkenMenuBackground();
   DrawImage(390, 15, ranking.titleImage, 1);
@@ -90,10 +90,10 @@ void ShootGame::RankingScene() {
   if (pad == static_cast<uint16_t>(actionButton2) && inputRepeat > 1) {
     inputRepeat = 0;
     PlayEffect(Sound::kMenuConfirm);
-    bgTarget = BackgroundPicture::kTitle;
+    FadeBackgroundTo(BackgroundPicture::kTitle);
   }
-  BackgroundCrossfade(CrossfadeMode::kMenu);
-  if (bgFadeAlpha == 255) {
+  MenuBackgroundFade();
+  if (BackgroundFadeComplete()) {
     ranking.arrowRising = false;
     ChangeScene(Scene::kTitle);
   }

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "records/background_pictures.h"
+
 namespace {
 
 constexpr char kMagic[4] = {'Z', 'R', 'P', 'L'};
@@ -22,7 +24,6 @@ constexpr size_t kCrcBytes = 4;
 constexpr size_t kSmallestFile = kHeaderBytes + 4 + 4 + kCrcBytes;
 constexpr size_t kLargestFile = 64u << 20;  // far above a day of play
 constexpr int16_t kLargestLevel = 30000;
-constexpr int16_t kBackgroundPictures = 14;
 constexpr float kLargestSpeed = 100000;  // a table entry: pixels per frame for speeds below 100
 
 class Writer {
@@ -293,8 +294,8 @@ std::optional<Replay> DecodeReplay(std::span<const uint8_t> bytes, std::string& 
                   [](float v) { return std::isfinite(v) && v >= 0 && v <= kLargestSpeed; });
   if (!std::all_of(replay.actionButtons.begin(), replay.actionButtons.end(), isButton) ||
       replay.startLevel < 1 || replay.startLevel > kLargestLevel || replay.bgShown < 0 ||
-      replay.bgShown >= kBackgroundPictures || replay.bgTarget < 0 ||
-      replay.bgTarget >= kBackgroundPictures || replay.bgFadeAlpha < 0 ||
+      replay.bgShown >= BackgroundPicture::kCount || replay.bgTarget < 0 ||
+      replay.bgTarget >= BackgroundPicture::kCount || replay.bgFadeAlpha < 0 ||
       replay.bgFadeAlpha > 255 || !tableOk || std::isnan(replay.measuredFps)) {
     error = "damaged: its starting state is not one the game can be in";
     return std::nullopt;

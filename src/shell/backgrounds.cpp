@@ -50,3 +50,11 @@ void ShootGame::BackgroundCrossfade(CrossfadeMode mode) {
     bgFadeAlpha += kFadeStep;
   }
 }
+
+int32_t ShootGame::BackgroundImage(int16_t picture) const { return backgrounds[picture]; }
+
+void ShootGame::FadeBackgroundTo(int16_t picture) { bgTarget = picture; }
+
+bool ShootGame::BackgroundFadeComplete() const { return bgFadeAlpha == kFadeComplete; }
+
+void ShootGame::MenuBackgroundFade() { BackgroundCrossfade(CrossfadeMode::kMenu); }

@@ -48,6 +48,8 @@ void ShootGame::EnterPlay() {
   ranking.arrowAlpha = 304;
 }
 
+void ShootGame::DrawHud() { hud.Draw(player, score, highScore); }
+
 void ShootGame::PlayScene() {
   PlayMusic(musicIndex);
   DrawImage(0, 0, backgrounds[bgShown], 0);

@@ -49,10 +49,10 @@ void CutHudPictures(ShootGame& game) {
     game.hud.labels[i] = CutSubImage(r.x, r.y, r.width, r.height, source);
   }
   game.hud.gaugeSegment = CutSubImage(180, 20, 4, 20, source);
-  game.hud.separator = CutSubImage(200, 40, 20, 20, source);
+  game.hud.numbers.separator = CutSubImage(200, 40, 20, 20, source);
   game.hud.shipIcon = CutSubImage(0, 72, 24, 16, source);
   game.hud.bombIcon = CutSubImage(24, 72, 24, 16, source);
-  for (int d = 0; d < 10; ++d) game.hud.digits[d] = CutSubImage(20 * d, 40, 20, 20, source);
+  for (int d = 0; d < 10; ++d) game.hud.numbers.digits[d] = CutSubImage(20 * d, 40, 20, 20, source);
 }
 
 // The ranking font: letters and signs, rank numbers, grades, and the on-screen keyboard.
@@ -161,7 +161,7 @@ void LoadShellPictures(ShootGame& game) {
   game.overlays.hyperBanner = LoadShellImage("DATA/breaking_them.bmp");
   LoadShellCells("DATA/ranking_graph.bmp", 2, 2, 48, 16, game.ranking.columnHeads);
   game.logo.image = LoadShellImage("DATA/logo.bmp");
-  for (int level = 0; level < 10; ++level) {
+  for (int level = 0; level < BackgroundPicture::kLevels; ++level) {
     const std::string path = "DATA/BG[LV" + std::to_string(level) + "].jpg";
     bg[level] = LoadShellImage(path.c_str());
   }

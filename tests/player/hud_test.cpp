@@ -18,8 +18,8 @@ class HudTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (auto& label : game.hud.labels) label = session.MakeImage(100, 20);
-    for (auto& digit : game.hud.digits) digit = session.MakeImage(20, 20);
-    game.hud.separator = session.MakeImage(20, 20);
+    for (auto& digit : game.hud.numbers.digits) digit = session.MakeImage(20, 20);
+    game.hud.numbers.separator = session.MakeImage(20, 20);
     game.hud.gaugeSegment = session.MakeImage(4, 20);
     game.hud.shipIcon = session.MakeImage(24, 16);
     game.hud.bombIcon = session.MakeImage(24, 16);
@@ -37,9 +37,9 @@ class HudTest : public ::testing::Test {
     for (const auto& call : session.Calls("DrawImage")) {
       if (call.args[1] != y) continue;
       for (int d = 0; d < 10; ++d) {
-        if (call.handle == game.hud.digits[d]) out.push_back({int(call.args[0]), y, d});
+        if (call.handle == game.hud.numbers.digits[d]) out.push_back({int(call.args[0]), y, d});
       }
-      if (call.handle == game.hud.separator) out.push_back({int(call.args[0]), y, 10});
+      if (call.handle == game.hud.numbers.separator) out.push_back({int(call.args[0]), y, 10});
     }
     return out;
   }

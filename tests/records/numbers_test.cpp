@@ -49,8 +49,8 @@ TEST(DrawNumber, PositionsOfDigitsAndSeparator) {
   };
   for (const Case& c : cases) {
     MenuFixture f;
-    f.game->hud.separator = 99;
-    f.game->DrawNumber(c.value, c.x, 3.7f, c.total, c.whole);
+    f.game->hud.numbers.separator = 99;
+    DrawNumber(f.game->hud.numbers, c.value, c.x, 3.7f, c.total, c.whole);
     const auto draws = f.session.Calls("DrawImage");
     ASSERT_EQ(draws.size(), c.drawn.size()) << c.value;
     for (size_t i = 0; i < draws.size(); ++i) {

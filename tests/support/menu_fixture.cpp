@@ -13,16 +13,18 @@ MenuFixture::MenuFixture() {
     g.rankingFont.glyphs[i] = kRankingGlyphBase + int(i);
   for (size_t i = 0; i < g.config.glyphs.size(); ++i)
     g.config.glyphs[i] = kConfigGlyphBase + int(i);
-  for (size_t i = 0; i < g.hud.digits.size(); ++i) g.hud.digits[i] = kHudDigitBase + int(i);
+  for (size_t i = 0; i < g.hud.numbers.digits.size(); ++i)
+    g.hud.numbers.digits[i] = kHudDigitBase + int(i);
   for (size_t i = 0; i < g.backgrounds.size(); ++i) g.backgrounds[i] = 100 + int(i);
   for (size_t i = 0; i < g.title.menuParts.size(); ++i) g.title.menuParts[i] = 200 + int(i);
   g.config.cursorMark = g.title.menuParts[5];
   g.ranking.pageCells = {300, 301};
   int next = 400;
-  for (int32_t* image : {&g.title.titleImage, &g.ranking.titleImage, &g.config.titleImage,
-                         &g.nameEntry.enterNameImage, &g.nameEntry.sheetImage, &g.title.underImage,
-                         &g.ranking.backToTitle, &g.overlays.aimMark, &g.nameEntry.keyboardImage,
-                         &g.nameEntry.keyCursorA, &g.nameEntry.keyCursorB, &g.hud.separator}) {
+  for (int32_t* image :
+       {&g.title.titleImage, &g.ranking.titleImage, &g.config.titleImage,
+        &g.nameEntry.enterNameImage, &g.nameEntry.sheetImage, &g.title.underImage,
+        &g.ranking.backToTitle, &g.overlays.aimMark, &g.nameEntry.keyboardImage,
+        &g.nameEntry.keyCursorA, &g.nameEntry.keyCursorB, &g.hud.numbers.separator}) {
     *image = next++;
   }
   g.config.backToTitle = g.ranking.backToTitle;
