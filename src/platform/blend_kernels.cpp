@@ -271,8 +271,9 @@ void Use(RowBlender& blender) {
                     : eight ? wide::BlendImage<op, scale, forceAlpha>
                             : BlendImage<op, scale, forceAlpha>;
   }
-  // Walks gather their samples; they stay at eight pixels (gathers gain nothing wider).
-  blender.walk = eight ? wide::WalkRow<op, scale, forceAlpha> : WalkRow<op, scale, forceAlpha>;
+  blender.walk = sixteen ? avx512::WalkRow<op, scale, forceAlpha>
+                 : eight ? wide::WalkRow<op, scale, forceAlpha>
+                         : WalkRow<op, scale, forceAlpha>;
   blender.replaces = op == Op::kCopy;
 }
 

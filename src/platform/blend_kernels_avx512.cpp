@@ -198,6 +198,39 @@ struct Fill16 {
   }
 };
 
+// Sixteen consecutive samples of a walk, gathered one group after the other.
+struct Gather16 {
+  const int* base;
+  __m512i pitches, us, vs, stepU, stepV;
+
+  explicit Gather16(const TextureWalk& w)
+      : base(reinterpret_cast<const int*>(w.base)),
+        pitches(_mm512_set1_epi32(w.pitch)),
+        us(_mm512_add_epi32(_mm512_set1_epi32(w.u), Lanes(w.du))),
+        vs(_mm512_add_epi32(_mm512_set1_epi32(w.v), Lanes(w.dv))),
+        stepU(_mm512_set1_epi32(int(16 * uint32_t(w.du)))),
+        stepV(_mm512_set1_epi32(int(16 * uint32_t(w.dv)))) {}
+  // (0, step, ..., 15 step), wrapping as unsigned like the four-pixel walk.
+  static __m512i Lanes(int32_t step) {
+    return _mm512_mullo_epi32(
+        _mm512_set1_epi32(step),
+        _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+  }
+  // The lanes set in k of the group (the others zero: their samples may lie outside the
+  // picture); then steps to the next group.
+  __m512i Next(__mmask16 k) {
+    // (The zero-masked shifts are plain shifts; GCC 12 warns about the unmasked ones' header.)
+    const __mmask16 all = 0xFFFF;
+    const __m512i offsets =
+        _mm512_add_epi32(_mm512_mullo_epi32(_mm512_maskz_srli_epi32(all, vs, 16), pitches),
+                         _mm512_maskz_srli_epi32(all, us, 16));
+    const __m512i pixels = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), k, offsets, base, 4);
+    us = _mm512_add_epi32(us, stepU);
+    vs = _mm512_add_epi32(vs, stepV);
+    return pixels;
+  }
+};
+
 }  // namespace
 
 bool Available() {
@@ -226,6 +259,30 @@ void CopyImage(const ImageRows& block, const BlendFactors&) {
   ForEachImageRow(block, CopyPixels);
 }
 
+template <BlendOp op, bool scale, bool forceAlpha>
+void WalkRow(uint32_t* dst, const TextureWalk& w, int count, const BlendFactors& f) {
+  // A plain copy stores the samples as they are (the blend would give the same, with more work).
+  constexpr bool plain = op == BlendOp::kCopy && !scale && !forceAlpha;
+  const Blend16<op, scale, forceAlpha> blend(f);
+  Gather16 samples(w);
+  int i = 0;
+  for (; i + 16 <= count; i += 16) {
+    if (plain) {
+      Store<false>(dst + i, samples.Next(__mmask16(0xFFFF)), 0);
+    } else {
+      blend.template Blend<false>(dst + i, samples.Next(__mmask16(0xFFFF)), 0);
+    }
+  }
+  if (i < count) {
+    const __mmask16 k = TailMask(count - i);
+    if (plain) {
+      Store<true>(dst + i, samples.Next(k), k);
+    } else {
+      blend.template Blend<true>(dst + i, samples.Next(k), k);
+    }
+  }
+}
+
 template <BlendOp op>
 void FillRow(uint32_t* dst, int count, const FillColour& c) {
   const Fill16<op> fill(c);
@@ -246,16 +303,21 @@ void BlendImage(const ImageRows&, const BlendFactors&) {}
 
 void CopyImage(const ImageRows&, const BlendFactors&) {}
 
+template <BlendOp op, bool scale, bool forceAlpha>
+void WalkRow(uint32_t*, const TextureWalk&, int, const BlendFactors&) {}
+
 template <BlendOp op>
 void FillRow(uint32_t*, int, const FillColour&) {}
 
 #endif
 
 // Every kernel the renderer may pick.
-#define ZANDRELLE_BLEND_KERNELS(op, scale, forceAlpha)                           \
-  template void BlendRow<op, scale, forceAlpha>(uint32_t*, const uint32_t*, int, \
-                                                const BlendFactors&);            \
-  template void BlendImage<op, scale, forceAlpha>(const ImageRows&, const BlendFactors&);
+#define ZANDRELLE_BLEND_KERNELS(op, scale, forceAlpha)                                    \
+  template void BlendRow<op, scale, forceAlpha>(uint32_t*, const uint32_t*, int,          \
+                                                const BlendFactors&);                     \
+  template void BlendImage<op, scale, forceAlpha>(const ImageRows&, const BlendFactors&); \
+  template void WalkRow<op, scale, forceAlpha>(uint32_t*, const TextureWalk&, int,        \
+                                               const BlendFactors&);
 #define ZANDRELLE_BLEND_OP(op)              \
   ZANDRELLE_BLEND_KERNELS(op, false, false) \
   ZANDRELLE_BLEND_KERNELS(op, false, true)  \

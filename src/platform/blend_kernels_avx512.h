@@ -1,7 +1,7 @@
 // The renderer's row kernels sixteen pixels at a time with AVX-512 (F and BW), for processors that
 // have it. The build targets the baseline x86-64, so these live in their own file compiled for
 // AVX-512 and are only called after Available() said yes. Each gives exactly the values of the
-// four-pixel kernels. The walks through a picture stay with the eight-pixel kernels.
+// four-pixel kernels.
 // Internal to the renderer.
 #pragma once
 
@@ -14,13 +14,16 @@ namespace platform::avx512 {
 // True when this processor (and its system) runs the kernels below.
 bool Available();
 
-// The same as RowKernel, ImageKernel and FillKernel of the given blend, and ImageKernel of a
-// plain copy.
+// The same as RowKernel, ImageKernel, WalkKernel and FillKernel of the given blend, and
+// ImageKernel of a plain copy.
 template <BlendOp op, bool scale, bool forceAlpha>
 void BlendRow(uint32_t* dst, const uint32_t* src, int count, const BlendFactors& factors);
 
 template <BlendOp op, bool scale, bool forceAlpha>
 void BlendImage(const ImageRows& block, const BlendFactors& factors);
+
+template <BlendOp op, bool scale, bool forceAlpha>
+void WalkRow(uint32_t* dst, const TextureWalk& walk, int count, const BlendFactors& factors);
 void CopyImage(const ImageRows& block, const BlendFactors& factors);
 
 template <BlendOp op>
