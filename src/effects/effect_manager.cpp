@@ -10,6 +10,7 @@
 #include "frame/game_frame.h"
 #include "frame/load_failure.h"
 #include "frame/sound_bank.h"
+#include "frame/sprite_sheets.h"
 #include "platform/platform.h"
 
 namespace {
@@ -31,16 +32,17 @@ EffectManager::EffectManager()
     : effectFiles{"DATA/explosion[S].bmp",   "DATA/player_explode.bmp", "DATA/boss_explode.bmp",
                   "DATA/collap_explode.bmp", "DATA/blue_explode.bmp",   "DATA/explosion[L].bmp",
                   "DATA/bomb.bmp",           "DATA/collap_explode.bmp", "DATA/laser_sparks.bmp"},
-      //             cells columns rows period  width height
-      effectSheets{{{16, 4, 4, 2, 48, 48},       // 0 small explosion
-                    {16, 4, 4, 6, 192, 192},     // 1 ship explosion
-                    {16, 4, 4, 5, 288, 288},     // 2 boss explosion
-                    {16, 4, 4, 3, 80, 80},       // 3 debris burst
-                    {16, 4, 4, 3, 256, 256},     // 4 blue blast
-                    {16, 4, 4, 3, 64, 64},       // 5 large explosion
-                    {16, 4, 4, 2, 160, 160},     // 6 bomb blast
-                    {16, 4, 4, 2, 80, 80},       // 7 scatter burst
-                    {12, 12, 1, 1, 48, 48}}} {}  // 8 laser sparks
+      effectSheets{} {
+  // Updates per cell, by kind: small, ship, boss, debris, blue, large, bomb, scatter, sparks.
+  constexpr std::array<int16_t, kEffectKinds> kFramePeriods = {2, 6, 5, 3, 3, 3, 2, 2, 1};
+  static_assert(sheet::kEffects.size() == kEffectKinds);
+  for (size_t k = 0; k < effectSheets.size(); ++k) {
+    const SheetGrid& grid = sheet::kEffects[k];
+    effectSheets[k] = {static_cast<int16_t>(grid.Cells()),   static_cast<int16_t>(grid.columns),
+                       static_cast<int16_t>(grid.rows),      kFramePeriods[k],
+                       static_cast<int16_t>(grid.cellWidth), static_cast<int16_t>(grid.cellHeight)};
+  }
+}
 
 void EffectManager::LoadEffectResources() {
   for (int kind = 0; kind < kEffectKinds; ++kind) {

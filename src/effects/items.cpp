@@ -9,27 +9,16 @@
 #include "effects/effect_manager.h"
 #include "frame/game_frame.h"
 #include "frame/load_failure.h"
+#include "frame/sprite_sheets.h"
 #include "platform/platform.h"
 
 namespace {
 
-// Where each item type's picture is cut from the item sheet, and its hit box (centred in it).
-struct ItemPicture {
-  int16_t x, y, width, height;  // pixels on "DATA/items.bmp"
-  int16_t hitSize;              // side of the square hit box, pixels
-};
-constexpr std::array<ItemPicture, kItemTypes> kItemPictures = {{
-    {0, 96, 48, 48, 40},    // 0 extra ship
-    {48, 96, 48, 48, 40},   // 1 bomb
-    {96, 96, 24, 24, 20},   // 2 power
-    {120, 96, 24, 24, 20},  // 3 points +5
-    {144, 96, 24, 24, 20},  // 4 points +10
-    {168, 96, 24, 24, 20},  // 5 points +25
-    {192, 96, 24, 24, 20},  // 6 points +50
-    {216, 96, 32, 32, 26},  // 7 points +100
-}};
+// The side of each item type's square hit box, centred in its picture (sheet::kItems).
+constexpr std::array<int16_t, kItemTypes> kItemHitSizes = {40, 40, 20, 20, 20, 20, 20, 26};
+static_assert(sheet::kItems.size() == kItemTypes);
 
-constexpr int kAuraCells = 16;       // 4 x 4 cells of 80 x 80
+constexpr int kAuraCells = sheet::kItemAura.Cells();
 constexpr int kAuraFramePeriod = 2;  // frames per cell: an aura loops every 32 frames
 constexpr int kAuraOffset = 16;      // centres the 80 x 80 aura on a 48 x 48 picture
 constexpr int32_t kItemHitClass = 1;
@@ -88,15 +77,15 @@ void SteerSettled(MoverRecord& item, float shipX, float shipY) {
 }  // namespace
 
 void EffectManager::LoadItemResources() {
-  const int sheet = LoadImageOrFail(LoadFailureGroup::kEffects, "DATA/items.bmp");
+  const int itemSheet = LoadImageOrFail(LoadFailureGroup::kEffects, "DATA/items.bmp");
   for (int type = 0; type < kItemTypes; ++type) {
-    const ItemPicture& p = kItemPictures[static_cast<size_t>(type)];
-    AddFrame(itemImages, type, CutSubImage(p.x, p.y, p.width, p.height, sheet));
+    const SheetRect& r = sheet::kItems[static_cast<size_t>(type)];
+    AddFrame(itemImages, type, CutSubImage(r.x, r.y, r.width, r.height, itemSheet));
   }
   // The bomb aura, then the extra-ship aura, each appended as the next animation.
   for (const char* path : {"DATA/item_effect[bomb].bmp", "DATA/item_effect[1up].bmp"}) {
     std::array<int, kAuraCells> cells{};
-    LoadImageCellsOrFail(LoadFailureGroup::kEffects, path, kAuraCells, 4, 4, 80, 80, cells.data());
+    LoadImageCellsOrFail(LoadFailureGroup::kEffects, path, sheet::kItemAura, cells.data());
     const int aura = static_cast<int>(itemImages.animations.size());
     for (int cell : cells) AddFrame(itemImages, aura, cell);
     SetFramePeriod(itemImages, aura, kAuraFramePeriod);
@@ -106,15 +95,15 @@ void EffectManager::LoadItemResources() {
 void EffectManager::SpawnItem(ItemType type, float x, float y, float vx, float vy) {
   const auto index = static_cast<int16_t>(type);
   if (index < 0 || index >= kItemTypes) return;  // no such item
-  const ItemPicture& p = kItemPictures[static_cast<size_t>(index)];
+  const SheetRect& picture = sheet::kItems[static_cast<size_t>(index)];
   MoverRecord item;
   item.life = 1;
   item.x = x;
   item.y = y;
-  item.width = p.width;
-  item.height = p.height;
-  item.hitWidth = p.hitSize;
-  item.hitHeight = p.hitSize;
+  item.width = static_cast<int16_t>(picture.width);
+  item.height = static_cast<int16_t>(picture.height);
+  item.hitWidth = kItemHitSizes[static_cast<size_t>(index)];
+  item.hitHeight = kItemHitSizes[static_cast<size_t>(index)];
   item.images = &itemImages;
   item.hitClass = kItemHitClass;
   item.timer = index;

@@ -11,15 +11,25 @@
 #include "enemies/enemy_movers.h"
 #include "frame/game_frame.h"
 #include "frame/load_failure.h"
+#include "frame/sprite_sheets.h"
 #include "platform/platform.h"
 
 namespace {
 
 // The boss's looping path at 60 Hz: duration in updates, then pixels per update.
 constexpr std::array<PathStep, 12> kBossPath{{
-    {120, -2, 0}, {100, 0, 0}, {120, 2, 0}, {40, 0, -4},
-    {120, -2, 0}, {100, 0, 0}, {120, 2, 0}, {80, 0, 4},
-    {120, -2, 0}, {100, 0, 0}, {120, 2, 0}, {40, 0, -4},
+    {120, -2, 0},
+    {100, 0, 0},
+    {120, 2, 0},
+    {40, 0, -4},
+    {120, -2, 0},
+    {100, 0, 0},
+    {120, 2, 0},
+    {80, 0, 4},
+    {120, -2, 0},
+    {100, 0, 0},
+    {120, 2, 0},
+    {40, 0, -4},
 }};
 
 constexpr float kBossStartX = 620;
@@ -35,9 +45,9 @@ constexpr const char* kEnemySheet = "DATA/enemy01.bmp";
 constexpr const char* kBulletSheet = "DATA/lightbullets.bmp";
 
 // A cell cut from a loaded sheet; a cut the sheet cannot give fails the load of that sheet.
-void AddCut(AnimationSet& set, int animation, int x, int y, int width, int height, int source,
+void AddCut(AnimationSet& set, int animation, const SheetRect& r, int source,
             const char* sheetPath) {
-  const int handle = CutSubImage(x, y, width, height, source);
+  const int handle = CutSubImage(r.x, r.y, r.width, r.height, source);
   if (handle == -1) {
     FailLoad(LoadFailureGroup::kEnemies, sheetPath, "a cell lies outside the picture");
   }
@@ -46,12 +56,18 @@ void AddCut(AnimationSet& set, int animation, int x, int y, int width, int heigh
 
 BaseMover* MoverForKind(int16_t kind) {
   switch (kind) {
-    case 1: return &chaseMover;
-    case 2: return &palaboraMover;
-    case 3: return &fallingMover;
-    case 4: return &destructMover;
-    case 5: return &formationMover;
-    default: return nullptr;
+    case 1:
+      return &chaseMover;
+    case 2:
+      return &palaboraMover;
+    case 3:
+      return &fallingMover;
+    case 4:
+      return &destructMover;
+    case 5:
+      return &formationMover;
+    default:
+      return nullptr;
   }
 }
 
@@ -65,23 +81,27 @@ void EnemyManager::LoadEnemyResources() {
   enemyImages = {};
   bossPath = kBossPath;
 
-  const int sheet = LoadImageOrFail(LoadFailureGroup::kEnemies, kEnemySheet);
-  AddCut(bossImages, 0, 0, 0, kBossWidth, kBossHeight, sheet, kEnemySheet);
-  AddCut(enemyImages[0], 0, 0, 96, 32, 32, sheet, kEnemySheet);
+  const int sheetImage = LoadImageOrFail(LoadFailureGroup::kEnemies, kEnemySheet);
+  static_assert(sheet::kBoss.width == kBossWidth && sheet::kBoss.height == kBossHeight);
+  AddCut(bossImages, 0, sheet::kBoss, sheetImage, kEnemySheet);
+  AddCut(enemyImages[0], 0, sheet::kFirstEnemy, sheetImage, kEnemySheet);
 
   std::array<int, 8> weak{};
-  LoadImageCellsOrFail(LoadFailureGroup::kEnemies, "DATA/weak01.bmp", 8, 8, 1, 32, 32, weak.data());
+  static_assert(sheet::kWeakEnemies.Cells() == 8);
+  LoadImageCellsOrFail(LoadFailureGroup::kEnemies, "DATA/weak01.bmp", sheet::kWeakEnemies,
+                       weak.data());
   for (size_t i = 0; i < 4; ++i) {
     AddFrame(enemyImages[i + 1], 0, weak[2 * i]);
     AddFrame(enemyImages[i + 1], 0, weak[2 * i + 1]);
     SetFramePeriod(enemyImages[i + 1], 0, 6);
   }
 
-  for (int x = 32; x <= 96; x += 32) AddCut(shotImages, 0, x, 96, 32, 32, sheet, kEnemySheet);
+  for (const SheetRect& r : sheet::kAimedShot) AddCut(shotImages, 0, r, sheetImage, kEnemySheet);
   SetFramePeriod(shotImages, 0, 6);
 
   std::array<int, 2> ring{};
-  LoadImageCellsOrFail(LoadFailureGroup::kEnemies, "DATA/firering.bmp", 2, 2, 1, 192, 192,
+  static_assert(sheet::kFireRing.Cells() == 2);
+  LoadImageCellsOrFail(LoadFailureGroup::kEnemies, "DATA/firering.bmp", sheet::kFireRing,
                        ring.data());
   const int ringAnimation = AddFrame(shotImages, 1, ring[0]);
   AddFrame(shotImages, ringAnimation, ring[1]);
@@ -90,9 +110,9 @@ void EnemyManager::LoadEnemyResources() {
   lockMarkerImage = LoadImageOrFail(LoadFailureGroup::kEnemies, "DATA/lockon.bmp");
 
   const int bullets = LoadImageOrFail(LoadFailureGroup::kEnemies, kBulletSheet);
-  for (int x = 0; x <= 168; x += 24) AddCut(shotImages, 2, x, 0, 24, 24, bullets, kBulletSheet);
+  for (const SheetRect& r : sheet::kLargeBullet) AddCut(shotImages, 2, r, bullets, kBulletSheet);
   SetFramePeriod(shotImages, 2, 2);
-  for (int x = 0; x <= 112; x += 16) AddCut(shotImages, 3, x, 24, 16, 16, bullets, kBulletSheet);
+  for (const SheetRect& r : sheet::kSmallBullet) AddCut(shotImages, 3, r, bullets, kBulletSheet);
   SetFramePeriod(shotImages, 3, 2);
 
   // Half-step mode: on a display of about 90 Hz or more the path, which does not pass through
@@ -266,10 +286,6 @@ const PathStep& EnemyManager::CurrentStep() const {
   return bossPath[static_cast<size_t>(pathStep) % bossPath.size()];
 }
 
-bool EnemyManager::InPauseStep() const {
-  return CurrentStep().dx == 0 && CurrentStep().dy == 0;
-}
+bool EnemyManager::InPauseStep() const { return CurrentStep().dx == 0 && CurrentStep().dy == 0; }
 
-int16_t EnemyManager::LevelFactor() const {
-  return static_cast<int16_t>((level - 1) % 10 + 1);
-}
+int16_t EnemyManager::LevelFactor() const { return static_cast<int16_t>((level - 1) % 10 + 1); }

@@ -42,6 +42,12 @@ void LoadImageCellsOrFail(LoadFailureGroup group, const char* path, int total, i
   }
 }
 
+void LoadImageCellsOrFail(LoadFailureGroup group, const char* path, const SheetGrid& grid,
+                          int32_t* handles) {
+  LoadImageCellsOrFail(group, path, grid.Cells(), grid.columns, grid.rows, grid.cellWidth,
+                       grid.cellHeight, handles);
+}
+
 int32_t LoadSoundOrFail(LoadFailureGroup group, const char* path, int voices) {
   const int handle = LoadSoundFile(path, voices, -1);
   if (handle == -1) FailLoad(group, path);

@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "frame/sprite_sheets.h"
+
 enum class LoadFailureGroup : int32_t {
   kPlayer = -1,   // player ship pictures
   kEnemies = -2,  // enemy pictures
@@ -33,4 +35,7 @@ class LoadFailure : public std::runtime_error {
 int32_t LoadImageOrFail(LoadFailureGroup group, const char* path);
 void LoadImageCellsOrFail(LoadFailureGroup group, const char* path, int total, int columns,
                           int rows, int cellWidth, int cellHeight, int32_t* handles);
+// The cells of a grid of sprite_sheets.h: handles takes grid.Cells() of them.
+void LoadImageCellsOrFail(LoadFailureGroup group, const char* path, const SheetGrid& grid,
+                          int32_t* handles);
 int32_t LoadSoundOrFail(LoadFailureGroup group, const char* path, int voices);

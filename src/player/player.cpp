@@ -6,29 +6,31 @@
 
 #include <array>
 #include <iterator>
+#include <utility>
 
 #include "effects/effect_manager.h"
 #include "frame/game_frame.h"
 #include "frame/load_failure.h"
 #include "frame/sound_bank.h"
+#include "frame/sprite_sheets.h"
 #include "platform/platform.h"
 #include "records/save_file.h"
 
 namespace {
 
-constexpr float kStartX = 0, kStartY = 200;        // a game's first ship
-constexpr float kEnterX = -108, kEnterY = 200;     // where every next ship starts its flight in
+constexpr float kStartX = 0, kStartY = 200;     // a game's first ship
+constexpr float kEnterX = -108, kEnterY = 200;  // where every next ship starts its flight in
 constexpr float kPartsStartX = 288, kPartsStartY = 192;
 constexpr float kRightBound = 608, kBottomBound = 448;  // the ship's corner stays within these
-constexpr int16_t kEnterUpdates = 78;       // updates a new ship flies in before control returns
-constexpr int16_t kProtectionUpdates = 250; // updates a protection lasts
-constexpr int16_t kShotCooldown = 4;        // laser and ripple: at most every 4th update
-constexpr int16_t kMadRayCooldown = 1;      // mad ray: every update
+constexpr int16_t kEnterUpdates = 78;        // updates a new ship flies in before control returns
+constexpr int16_t kProtectionUpdates = 250;  // updates a protection lasts
+constexpr int16_t kShotCooldown = 4;         // laser and ripple: at most every 4th update
+constexpr int16_t kMadRayCooldown = 1;       // mad ray: every update
 constexpr uint32_t kLaserStartDelayMillis = 100;  // the press that started the game fires nothing
 constexpr int16_t kGaugeFull = 1000;
-constexpr int16_t kGaugeDrain = 4;          // per update of hyper mode
+constexpr int16_t kGaugeDrain = 4;  // per update of hyper mode
 constexpr int16_t kGlowStep = 15, kGlowFull = 255;
-constexpr int16_t kBombLastUpdate = 200;    // bombTimer runs 0..200: 201 updates
+constexpr int16_t kBombLastUpdate = 200;  // bombTimer runs 0..200: 201 updates
 constexpr int16_t kFlashStep = 6, kFlashPeak = 96, kFlashFallFrom = 184;
 constexpr int16_t kLabelUpdates = 40;
 constexpr int16_t kNoLabel = 2;
@@ -63,17 +65,18 @@ Player::Player() { BuildShipParts(); }
 
 void Player::BuildShipParts() {
   shipParts.clear();
-  shipParts.push_back(ShipPart(kRoleShip, kStartX, kStartY, 48, 32, 32, 24, godMode ? 3 : 1,
-                               shipImages));
-  shipParts.push_back(ShipPart(kRoleLockSight, kPartsStartX, kPartsStartY, 48, 48, 48, 48, 1,
-                               shipImages));
-  shipParts.push_back(ShipPart(kRoleMadRayZone, kPartsStartX, kPartsStartY, 128, 160, 128, 160, 3,
-                               shipImages));
+  shipParts.push_back(
+      ShipPart(kRoleShip, kStartX, kStartY, 48, 32, 32, 24, godMode ? 3 : 1, shipImages));
+  shipParts.push_back(
+      ShipPart(kRoleLockSight, kPartsStartX, kPartsStartY, 48, 48, 48, 48, 1, shipImages));
+  shipParts.push_back(
+      ShipPart(kRoleMadRayZone, kPartsStartX, kPartsStartY, 128, 160, 128, 160, 3, shipImages));
 }
 
 void Player::LoadPlayerResources() {
   std::array<int, 6> shipCells{};
-  LoadImageCellsOrFail(LoadFailureGroup::kPlayer, "DATA/player.bmp", 6, 3, 2, 48, 32,
+  static_assert(sheet::kPlayer.Cells() == 6);
+  LoadImageCellsOrFail(LoadFailureGroup::kPlayer, "DATA/player.bmp", sheet::kPlayer,
                        shipCells.data());
   for (int k = 0; k < 3; ++k) AddFrame(shipImages, kAnimShip, shipCells[k]);
   for (int k = 3; k < 6; ++k) AddFrame(shipImages, kAnimProtection, shipCells[k]);
@@ -81,13 +84,16 @@ void Player::LoadPlayerResources() {
   SetFramePeriod(shipImages, kAnimProtection, 6);
 
   std::array<int, 3> bannerCells{};
-  LoadImageCellsOrFail(LoadFailureGroup::kPlayer, "DATA/power_up.bmp", 3, 1, 3, 180, 20,
+  static_assert(sheet::kPowerUpBanners.Cells() == 3);
+  LoadImageCellsOrFail(LoadFailureGroup::kPlayer, "DATA/power_up.bmp", sheet::kPowerUpBanners,
                        bannerCells.data());
   for (int k = 0; k < 3; ++k) AddFrame(shipImages, 2 + k, bannerCells[k]);
 
   const int powerUp = LoadImageOrFail(LoadFailureGroup::kPlayer, "DATA/power_up.bmp");
-  AddFrame(shipImages, kAnimBombLabel, CutSubImage(20, 60, 60, 20, powerUp));
-  AddFrame(shipImages, kAnimShipLabel, CutSubImage(80, 60, 60, 20, powerUp));
+  for (const auto& [animation, r] : {std::pair{kAnimBombLabel, sheet::kBombLabel},
+                                     std::pair{kAnimShipLabel, sheet::kShipLabel}}) {
+    AddFrame(shipImages, animation, CutSubImage(r.x, r.y, r.width, r.height, powerUp));
+  }
 
   LoadWeaponImages();
 }

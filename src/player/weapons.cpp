@@ -5,21 +5,13 @@
 
 #include "frame/game_frame.h"
 #include "frame/load_failure.h"
+#include "frame/sprite_sheets.h"
 #include "platform/platform.h"
 #include "player/horming_mover.h"
 #include "player/player.h"
 #include "player/weapon_movers.h"
 
 namespace {
-
-// The ripple's six widths, cut side by side from the left of its picture.
-struct RipplePiece {
-  int x;
-  int width;
-};
-constexpr std::array<RipplePiece, 6> kRipplePieces{
-    {{0, 16}, {16, 24}, {40, 40}, {80, 56}, {136, 88}, {224, 128}}};
-constexpr int kRippleHeight = 12;
 
 int LoadOrFail(const char* path) { return LoadImageOrFail(LoadFailureGroup::kPlayer, path); }
 
@@ -49,20 +41,21 @@ void Player::LoadWeaponImages() {
   AddFrame(laserImages, 0, LoadOrFail("DATA/laser.bmp"));
 
   const int ripple = LoadOrFail("DATA/ripple.bmp");
-  for (size_t i = 0; i < kRipplePieces.size(); ++i) {
-    const RipplePiece& piece = kRipplePieces[i];
-    AddFrame(rippleImages, static_cast<int>(i),
-             CutSubImage(piece.x, 0, piece.width, kRippleHeight, ripple));
+  for (size_t i = 0; i < sheet::kRipple.size(); ++i) {
+    const SheetRect& r = sheet::kRipple[i];
+    AddFrame(rippleImages, static_cast<int>(i), CutSubImage(r.x, r.y, r.width, r.height, ripple));
   }
 
   const int madRay = LoadOrFail("DATA/mad_ray.bmp");
-  AddFrame(madRayImages, 0, CutSubImage(0, 0, 128, 160, madRay));    // the muzzle
-  AddFrame(madRayImages, 1, CutSubImage(128, 0, 192, 160, madRay));  // the beam
-  AddFrame(madRayImages, 2, CutSubImage(128, 0, 240, 160, madRay));  // kept, never drawn
+  for (size_t i = 0; i < sheet::kMadRay.size(); ++i) {  // the muzzle, the beam, one never drawn
+    const SheetRect& r = sheet::kMadRay[i];
+    AddFrame(madRayImages, static_cast<int>(i), CutSubImage(r.x, r.y, r.width, r.height, madRay));
+  }
 
   std::array<int, kRibbonCells> cells{};
-  LoadImageCellsOrFail(LoadFailureGroup::kPlayer, "DATA/horming_laser.bmp", kRibbonCells,
-                       kRibbonCells, 1, 12, 12, cells.data());
+  static_assert(sheet::kHomingRibbon.Cells() == kRibbonCells);
+  LoadImageCellsOrFail(LoadFailureGroup::kPlayer, "DATA/horming_laser.bmp", sheet::kHomingRibbon,
+                       cells.data());
   for (int k = 0; k < kRibbonCells; ++k) AddFrame(homingImages, k, cells[k]);
 }
 

@@ -9,6 +9,7 @@
 
 #include "frame/load_failure.h"
 #include "frame/sound_bank.h"
+#include "frame/sprite_sheets.h"
 #include "platform/platform.h"
 #include "shell/shell_internal.h"
 #include "shell/shoot_game.h"
@@ -25,111 +26,68 @@ constexpr int kSoundVoices = 3;  // each sound can sound three times at once
 int32_t LoadShellImage(const char* path) { return LoadImageOrFail(LoadFailureGroup::kShell, path); }
 
 // A picture cut into a grid of cells, row by row from the top-left, or the shell's failure value.
-void LoadShellCells(const char* path, int columns, int rows, int cellWidth, int cellHeight,
-                    std::span<int32_t> cells) {
-  LoadImageCellsOrFail(LoadFailureGroup::kShell, path, static_cast<int>(cells.size()), columns,
-                       rows, cellWidth, cellHeight, cells.data());
+void LoadShellCells(const char* path, const SheetGrid& grid, std::span<int32_t> cells) {
+  LoadImageCellsOrFail(LoadFailureGroup::kShell, path, grid, cells.data());
 }
 
-struct Rect {
-  int x, y, width, height;
-};
+int32_t Cut(const SheetRect& r, int32_t source) {
+  return CutSubImage(r.x, r.y, r.width, r.height, source);
+}
+
+// Cuts each rectangle of a sheet into the handle beside it.
+template <size_t N>
+void CutAll(const std::array<SheetRect, N>& rects, int32_t source, int32_t* handles) {
+  for (size_t i = 0; i < N; ++i) handles[i] = Cut(rects[i], source);
+}
 
 // The head-up display's pictures, all from items.bmp.
 void CutHudPictures(ShootGame& game) {
-  const int source = game.hud.sheetImage;
-  constexpr std::array<Rect, 6> kLabels{{{0, 0, 100, 20},
-                                         {100, 0, 80, 20},
-                                         {0, 20, 100, 20},
-                                         {100, 20, 80, 20},
-                                         {180, 0, 60, 20},
-                                         {60, 60, 100, 20}}};
-  for (size_t i = 0; i < kLabels.size(); ++i) {
-    const Rect& r = kLabels[i];
-    game.hud.labels[i] = CutSubImage(r.x, r.y, r.width, r.height, source);
-  }
-  game.hud.gaugeSegment = CutSubImage(180, 20, 4, 20, source);
-  game.hud.numbers.separator = CutSubImage(200, 40, 20, 20, source);
-  game.hud.shipIcon = CutSubImage(0, 72, 24, 16, source);
-  game.hud.bombIcon = CutSubImage(24, 72, 24, 16, source);
-  for (int d = 0; d < 10; ++d) game.hud.numbers.digits[d] = CutSubImage(20 * d, 40, 20, 20, source);
+  Hud& hud = game.hud;
+  const int source = hud.sheetImage;
+  CutAll(sheet::kHudLabels, source, hud.labels.data());
+  hud.gaugeSegment = Cut(sheet::kHudGaugeSegment, source);
+  hud.numbers.separator = Cut(sheet::kHudSeparator, source);
+  hud.shipIcon = Cut(sheet::kHudShipIcon, source);
+  hud.bombIcon = Cut(sheet::kHudBombIcon, source);
+  CutAll(sheet::kHudDigits, source, hud.numbers.digits.data());
 }
 
 // The ranking font: letters and signs, rank numbers, grades, and the on-screen keyboard.
 void CutRankingFont(ShootGame& game) {
   const int source = game.rankingFont.image;
   auto& glyphs = game.rankingFont.glyphs;
-  constexpr int kColumns = 13;
-  for (int r = 0; r < 8; ++r) {
-    for (int c = 0; c < kColumns; ++c) {
-      glyphs[kColumns * r + c] = CutSubImage(32 * c, 32 * r, 32, 32, source);
+  const SheetGrid& keys = sheet::kKeyboardKeys;
+  for (int r = 0; r < keys.rows; ++r) {
+    for (int c = 0; c < keys.columns; ++c) {
+      glyphs[keys.columns * r + c] =
+          Cut({keys.cellWidth * c, keys.cellHeight * r, keys.cellWidth, keys.cellHeight}, source);
     }
   }
-  for (int j = 0; j < 10; ++j) glyphs[104 + j] = CutSubImage(416, 32 * j, 64, 32, source);
-  for (int j = 0; j < 10; ++j) glyphs[114 + j] = CutSubImage(480, 32 * j, 64, 32, source);
-  for (int j = 0; j < 5; ++j) glyphs[kLowestGrade + j] = CutSubImage(80 * j, 256, 80, 32, source);
-  for (int j = 0; j < 5; ++j) glyphs[129 + j] = CutSubImage(80 * j, 288, 80, 32, source);
-  for (int j = 0; j < 4; ++j) glyphs[134 + j] = CutSubImage(80 * j, 320, 80, 32, source);
-  glyphs[kHighestGrade] = CutSubImage(320, 320, 128, 32, source);
-  game.nameEntry.keyboardImage = CutSubImage(0, 0, 416, 256, source);
-  game.nameEntry.keyCursorA = CutSubImage(448, 320, 32, 32, source);
-  game.nameEntry.keyCursorB = CutSubImage(480, 320, 32, 32, source);
+  static_assert(kLowestGrade == 124 && kHighestGrade == 138);
+  CutAll(sheet::kRankLabels1, source, &glyphs[104]);
+  CutAll(sheet::kRankLabels2, source, &glyphs[114]);
+  CutAll(sheet::kGrades1, source, &glyphs[kLowestGrade]);
+  CutAll(sheet::kGrades2, source, &glyphs[129]);
+  CutAll(sheet::kGrades3, source, &glyphs[134]);
+  glyphs[kHighestGrade] = Cut(sheet::kHighestGrade, source);
+  game.nameEntry.keyboardImage = Cut(sheet::kKeyboard, source);
+  game.nameEntry.keyCursorA = Cut(sheet::kKeyCursorA, source);
+  game.nameEntry.keyCursorB = Cut(sheet::kKeyCursorB, source);
 }
 
 void CutNameEntryParts(ShootGame& game) {
-  constexpr std::array<Rect, 4> kParts{
-      {{0, 0, 576, 48}, {0, 48, 216, 24}, {216, 48, 216, 24}, {0, 72, 408, 24}}};
-  for (size_t i = 0; i < kParts.size(); ++i) {
-    const Rect& r = kParts[i];
-    game.nameEntry.parts[i] = CutSubImage(r.x, r.y, r.width, r.height, game.nameEntry.sheetImage);
-  }
+  CutAll(sheet::kNameEntryParts, game.nameEntry.sheetImage, game.nameEntry.parts.data());
 }
 
 // The configuration screen's 54 glyphs: captions, values, digits and key names.
 void CutConfigGlyphs(ShootGame& game) {
-  const int source = game.config.fontImage;
-  auto& glyphs = game.config.glyphs;
-  auto cut = [&](int index, Rect r) {
-    glyphs[index] = CutSubImage(r.x, r.y, r.width, r.height, source);
-  };
-  for (int j = 0; j < 8; ++j) cut(j, {0, 32 * j, 144, 32});
-  cut(8, {144, 0, 96, 32});
-  cut(9, {240, 0, 96, 32});
-  cut(10, {336, 0, 128, 32});
-  cut(11, {144, 96, 48, 32});
-  cut(12, {192, 96, 48, 32});
-  cut(13, {480, 128, 32, 32});
-  for (int j = 0; j <= 10; ++j) cut(14 + j, {144 + 32 * j, 32, 32, 32});
-  for (int j = 0; j <= 7; ++j) cut(25 + j, {144 + 32 * j, 64, 32, 32});
-  for (int j = 0; j <= 8; ++j) cut(33 + j, {144 + 32 * j, 128, 32, 32});
-  cut(42, {432, 128, 48, 32});
-  cut(43, {144, 160, 208, 32});
-  cut(44, {144, 192, 352, 32});
-  cut(45, {352, 160, 272, 32});
-  cut(46, {144, 224, 336, 32});
-  cut(47, {144, 256, 320, 32});
-  cut(48, {464, 0, 160, 32});
-  cut(49, {464, 64, 160, 32});
-  cut(50, {464, 96, 160, 32});
-  cut(51, {240, 96, 64, 32});
-  cut(52, {304, 96, 64, 32});
-  cut(53, {368, 96, 64, 32});
+  CutAll(sheet::kConfigGlyphs, game.config.fontImage, game.config.glyphs.data());
 }
 
 // The title menu's pieces: prompt, heading, three entries below the first, and the two cursor
 // marks.
 void CutMenuParts(ShootGame& game) {
-  constexpr std::array<Rect, 7> kParts{{{0, 0, 192, 32},
-                                        {0, 32, 192, 32},
-                                        {32, 64, 128, 32},
-                                        {32, 96, 128, 32},
-                                        {32, 128, 128, 32},
-                                        {0, 64, 32, 32},
-                                        {160, 64, 32, 32}}};
-  for (size_t i = 0; i < kParts.size(); ++i) {
-    const Rect& r = kParts[i];
-    game.title.menuParts[i] = CutSubImage(r.x, r.y, r.width, r.height, game.title.menuImage);
-  }
+  CutAll(sheet::kMenuParts, game.title.menuImage, game.title.menuParts.data());
 }
 
 void LoadShellPictures(ShootGame& game) {
@@ -156,10 +114,10 @@ void LoadShellPictures(ShootGame& game) {
   game.config.backToTitle = game.ranking.backToTitle;
   game.overlays.aimMark = LoadShellImage("DATA/target.bmp");
   game.hud.sheetImage = LoadShellImage("DATA/items.bmp");
-  LoadShellCells("DATA/level_up.bmp", 1, 2, 128, 32, game.overlays.levelUpCells);
-  LoadShellCells("DATA/page.bmp", 1, 2, 48, 24, game.ranking.pageCells);
+  LoadShellCells("DATA/level_up.bmp", sheet::kLevelUp, game.overlays.levelUpCells);
+  LoadShellCells("DATA/page.bmp", sheet::kPageArrows, game.ranking.pageCells);
   game.overlays.hyperBanner = LoadShellImage("DATA/breaking_them.bmp");
-  LoadShellCells("DATA/ranking_graph.bmp", 2, 2, 48, 16, game.ranking.columnHeads);
+  LoadShellCells("DATA/ranking_graph.bmp", sheet::kColumnHeads, game.ranking.columnHeads);
   game.logo.image = LoadShellImage("DATA/logo.bmp");
   for (int level = 0; level < BackgroundPicture::kLevels; ++level) {
     const std::string path = "DATA/BG[LV" + std::to_string(level) + "].jpg";

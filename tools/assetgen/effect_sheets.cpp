@@ -251,7 +251,7 @@ void AddEffectPictures(PictureList& out) {
   small.seed = 11;
   small.sparks = 8;
   small.noiseScale = 3.5f;
-  out.push_back({"explosion[S].bmp", BlastSheet(48, small), GridCuts(4, 4, 48, 48)});
+  out.push_back({"explosion[S].bmp", BlastSheet(48, small), GridCuts(sheet::kEffects[0])});
 
   Blast ship;
   ship.blobs = {{0, 0, 0.68f, 0}, {-0.14f, 0.1f, 0.5f, 0.1f}, {0.16f, -0.12f, 0.5f, 0.2f}, {0.06f, 0.18f, 0.42f, 0.3f}};
@@ -261,7 +261,7 @@ void AddEffectPictures(PictureList& out) {
   ship.ring = 1.2f;
   ship.ringColour = Hex(0x80D8FF);
   ship.noiseScale = 5;
-  out.push_back({"player_explode.bmp", BlastSheet(192, ship), GridCuts(4, 4, 192, 192)});
+  out.push_back({"player_explode.bmp", BlastSheet(192, ship), GridCuts(sheet::kEffects[1])});
 
   Blast boss;
   boss.blobs = {{0, 0, 0.6f, 0},        {-0.2f, -0.15f, 0.45f, 0.08f}, {0.2f, 0.12f, 0.48f, 0.15f},
@@ -271,10 +271,10 @@ void AddEffectPictures(PictureList& out) {
   boss.ring = 1.0f;
   boss.noiseScale = 6;
   boss.smoke = 0.9f;
-  out.push_back({"boss_explode.bmp", BlastSheet(288, boss), GridCuts(4, 4, 288, 288)});
+  out.push_back({"boss_explode.bmp", BlastSheet(288, boss), GridCuts(sheet::kEffects[2])});
 
-  out.push_back({"collap_explode.bmp", DebrisSheet(), GridCuts(4, 4, 80, 80)});
-  out.push_back({"blue_explode.bmp", BlueBlastSheet(), GridCuts(4, 4, 256, 256)});
+  out.push_back({"collap_explode.bmp", DebrisSheet(), GridCuts(sheet::kEffects[3])});
+  out.push_back({"blue_explode.bmp", BlueBlastSheet(), GridCuts(sheet::kEffects[4])});
 
   Blast large;
   large.blobs = {{0, 0, 0.7f, 0}, {0.12f, -0.1f, 0.55f, 0.15f}};
@@ -282,7 +282,7 @@ void AddEffectPictures(PictureList& out) {
   large.sparks = 14;
   large.ring = 0.6f;
   large.noiseScale = 4;
-  out.push_back({"explosion[L].bmp", BlastSheet(64, large), GridCuts(4, 4, 64, 64)});
+  out.push_back({"explosion[L].bmp", BlastSheet(64, large), GridCuts(sheet::kEffects[5])});
 
   Blast bomb;
   bomb.blobs = {{0, 0, 0.7f, 0}};
@@ -294,7 +294,7 @@ void AddEffectPictures(PictureList& out) {
   bomb.ringColour = Hex(0xFF6040);
   bomb.noiseScale = 5;
   bomb.smoke = 0.3f;
-  out.push_back({"bomb.bmp", BlastSheet(160, bomb), GridCuts(4, 4, 160, 160)});
+  out.push_back({"bomb.bmp", BlastSheet(160, bomb), GridCuts(sheet::kEffects[6])});
 
-  out.push_back({"laser_sparks.bmp", LaserSparks(), GridCuts(12, 1, 48, 48)});
+  out.push_back({"laser_sparks.bmp", LaserSparks(), GridCuts(sheet::kEffects[8])});
 }

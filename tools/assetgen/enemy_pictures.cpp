@@ -208,11 +208,15 @@ Canvas AimingMark() {
 }  // namespace
 
 void AddEnemyPictures(PictureList& out) {
-  Canvas sheet(128, 128);
-  sheet.DrawOver(Boss(), 0, 0);
-  sheet.DrawOver(Chaser(), 0, 96);
-  for (int f = 0; f < 3; ++f) sheet.DrawOver(AimedShotFrame(f), 32 + 32 * f, 96);
-  out.push_back({"enemy01.bmp", sheet, {{0, 0, 128, 96}, {0, 96, 32, 32}, {32, 96, 32, 32}, {64, 96, 32, 32}, {96, 96, 32, 32}}});
+  Canvas page(128, 128);
+  page.DrawOver(Boss(), sheet::kBoss.x, sheet::kBoss.y);
+  page.DrawOver(Chaser(), sheet::kFirstEnemy.x, sheet::kFirstEnemy.y);
+  for (int f = 0; f < 3; ++f) {
+    page.DrawOver(AimedShotFrame(f), sheet::kAimedShot[f].x, sheet::kAimedShot[f].y);
+  }
+  std::vector<Cut> cuts = {CutOf(sheet::kBoss), CutOf(sheet::kFirstEnemy)};
+  for (const SheetRect& r : sheet::kAimedShot) cuts.push_back(CutOf(r));
+  out.push_back({"enemy01.bmp", page, cuts});
 
   Canvas weak(256, 32);
   for (int f = 0; f < 2; ++f) {
@@ -221,7 +225,7 @@ void AddEnemyPictures(PictureList& out) {
     weak.DrawOver(FormationMember(f), 128 + 32 * f, 0);
     weak.DrawOver(Faller(f), 192 + 32 * f, 0);
   }
-  out.push_back({"weak01.bmp", weak, GridCuts(8, 1, 32, 32)});
+  out.push_back({"weak01.bmp", weak, GridCuts(sheet::kWeakEnemies)});
   out.push_back({"lockon.bmp", LockMarker(), {}});
   out.push_back({"target.bmp", AimingMark(), {}});
 }

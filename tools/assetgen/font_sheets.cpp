@@ -4,6 +4,7 @@
 // cursor marks. config_font.bmp: every label and value of the configuration screen.
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "picture_list.h"
@@ -77,31 +78,33 @@ Canvas RankingFont() {
   Canvas c(544, 352);
   const std::vector<std::string> keys = KeyboardCharacters();
   const TextStyle style = KeyStyle();
+  const std::vector<Cut> keyCells = GridCuts(sheet::kKeyboardKeys);
   for (int code = 0; code < 102; ++code) {
     if (keys[code].empty()) continue;
     std::string ch = keys[code];
-    const int x = 32 * (code % 13), y = 32 * (code / 13);
-    DrawTextSized(c, ch, x, y, 32, 32, 21, style);
+    const Cut key = keyCells[code];
+    DrawTextSized(c, ch, key.x, key.y, key.w, key.h, 21, style);
   }
-  KeyCap(c, 32 * (102 % 13), 32 * (102 / 13), "DEL", EmberStyle(), Hex(0xFF7040));
-  KeyCap(c, 32 * (103 % 13), 32 * (103 / 13), "END", GoldStyle(), Hex(0xFFD040));
+  KeyCap(c, keyCells[102].x, keyCells[102].y, "DEL", EmberStyle(), Hex(0xFF7040));
+  KeyCap(c, keyCells[103].x, keyCells[103].y, "END", GoldStyle(), Hex(0xFFD040));
   // Rank labels 1ST-20TH.
   for (int k = 0; k < 20; ++k) {
     TextStyle s = k == 0 ? GoldStyle() : k == 1 ? PlainStyle() : k == 2 ? EmberStyle() : CoolStyle();
     s.outlineWidth = 1.5f;
-    const int x = k < 10 ? 416 : 480, y = 32 * (k % 10);
-    DrawTextSized(c, Ordinal(k + 1), x, y, 64, 32, k < 3 ? 20 : 18, s, Align::kCenter);
+    const SheetRect& r = k < 10 ? sheet::kRankLabels1[k] : sheet::kRankLabels2[k - 10];
+    DrawTextSized(c, Ordinal(k + 1), r.x, r.y, r.width, r.height, k < 3 ? 20 : 18, s, Align::kCenter);
   }
   const char* grades[15] = {"NOVICE", "CADET",  "PILOT",    "RANGER", "HUNTER",
                             "RAIDER", "STRIKER", "VETERAN", "ELITE",  "ACE",
                             "HERO",   "CHAMPION", "LEGEND", "MYTH",   "SUPERNOVA"};
   for (int g = 0; g < 14; ++g) {
-    const int x = 80 * (g < 10 ? g % 5 : g - 10), y = g < 5 ? 256 : g < 10 ? 288 : 320;
+    const SheetRect& r = g < 5 ? sheet::kGrades1[g] : g < 10 ? sheet::kGrades2[g - 5] : sheet::kGrades3[g - 10];
     TextStyle s = GradeStyle(g);
     s.face = Face::kCondensedBold;
-    DrawText(c, grades[g], x + 2, y, 76, 32, s, Align::kCenter, 16);
+    DrawText(c, grades[g], r.x + 2, r.y, r.width - 4, r.height, s, Align::kCenter, 16);
   }
-  DrawText(c, grades[14], 320, 320, 128, 32, GradeStyle(14), Align::kCenter, 24);
+  const SheetRect& highest = sheet::kHighestGrade;
+  DrawText(c, grades[14], highest.x, highest.y, highest.width, highest.height, GradeStyle(14), Align::kCenter, 24);
   // Cursor marks: A, four yellow corner ticks; B, a dashed cyan circle.
   Canvas a(32, 32), b(32, 32);
   for (int pass = 0; pass < 2; ++pass) {
@@ -120,21 +123,21 @@ Canvas RankingFont() {
                 {16 + std::cos(a1) * 12.5f, 16 + std::sin(a1) * 12.5f}, r, cyan);
     }
   }
-  c.DrawOver(a, 448, 320);
-  c.DrawOver(b, 480, 320);
+  c.DrawOver(a, sheet::kKeyCursorA.x, sheet::kKeyCursorA.y);
+  c.DrawOver(b, sheet::kKeyCursorB.x, sheet::kKeyCursorB.y);
   return c;
 }
 
 std::vector<Cut> RankingCuts() {
-  std::vector<Cut> cuts = GridCuts(13, 8, 32, 32);
-  for (int j = 0; j < 10; ++j) cuts.push_back({416, 32 * j, 64, 32});
-  for (int j = 0; j < 10; ++j) cuts.push_back({480, 32 * j, 64, 32});
-  for (int j = 0; j < 5; ++j) cuts.push_back({80 * j, 256, 80, 32});
-  for (int j = 0; j < 5; ++j) cuts.push_back({80 * j, 288, 80, 32});
-  for (int j = 0; j < 4; ++j) cuts.push_back({80 * j, 320, 80, 32});
-  cuts.push_back({320, 320, 128, 32});
-  cuts.push_back({448, 320, 32, 32});
-  cuts.push_back({480, 320, 32, 32});
+  std::vector<Cut> cuts = GridCuts(sheet::kKeyboardKeys);
+  for (const auto& rects : {CutsOf(sheet::kRankLabels1), CutsOf(sheet::kRankLabels2),
+                            CutsOf(sheet::kGrades1), CutsOf(sheet::kGrades2),
+                            CutsOf(sheet::kGrades3)}) {
+    cuts.insert(cuts.end(), rects.begin(), rects.end());
+  }
+  for (const SheetRect& r : {sheet::kHighestGrade, sheet::kKeyCursorA, sheet::kKeyCursorB}) {
+    cuts.push_back(CutOf(r));
+  }
   return cuts;
 }
 
@@ -146,31 +149,24 @@ struct ConfigGlyph {
 };
 
 std::vector<ConfigGlyph> ConfigGlyphs() {
-  std::vector<ConfigGlyph> g;
+  std::vector<std::pair<std::string, int>> g;  // text and kind, in the game's order
   const char* labels[8] = {"DISPLAY", "MUSIC", "SOUND", "SHOW FPS", "BRIGHTNESS", "MUSIC TEST", "BUTTONS", "RESET ALL"};
-  for (int j = 0; j < 8; ++j) g.push_back({{0, 32 * j, 144, 32}, labels[j], 0});
-  g.push_back({{144, 0, 96, 32}, "SMALL", 1});
-  g.push_back({{240, 0, 96, 32}, "WINDOW", 1});
-  g.push_back({{336, 0, 128, 32}, "FULL SCREEN", 1});
-  g.push_back({{144, 96, 48, 32}, "ON", 1});
-  g.push_back({{192, 96, 48, 32}, "OFF", 1});
-  g.push_back({{480, 128, 32, 32}, "%", 1});
-  for (int j = 0; j <= 10; ++j) g.push_back({{144 + 32 * j, 32, 32, 32}, std::to_string(j), 2});
-  for (int j = 0; j < 8; ++j) g.push_back({{144 + 32 * j, 64, 32, 32}, std::to_string(15 + 5 * j), 2});
-  for (int j = 0; j < 9; ++j) g.push_back({{144 + 32 * j, 128, 32, 32}, std::to_string(55 + 5 * j), 2});
-  g.push_back({{432, 128, 48, 32}, "100", 2});
-  g.push_back({{144, 160, 208, 32}, "TITLE THEME", 3});
-  g.push_back({{144, 192, 352, 32}, "BATTLE 1: LEVELS 1-10", 3});
-  g.push_back({{352, 160, 272, 32}, "BATTLE 2: LV 11-20", 3});
-  g.push_back({{144, 224, 336, 32}, "BATTLE 3: LEVEL 21 ON", 3});
-  g.push_back({{144, 256, 320, 32}, "NAME ENTRY THEME", 3});
-  g.push_back({{464, 0, 160, 32}, "LASER", 0});
-  g.push_back({{464, 64, 160, 32}, "RIPPLE", 0});
-  g.push_back({{464, 96, 160, 32}, "BOMB / HYPER", 0});
-  g.push_back({{240, 96, 64, 32}, "Z", 1});
-  g.push_back({{304, 96, 64, 32}, "X", 1});
-  g.push_back({{368, 96, 64, 32}, "C", 1});
-  return g;  // 54 glyphs, in the game's order
+  for (const char* label : labels) g.push_back({label, 0});
+  for (const char* value : {"SMALL", "WINDOW", "FULL SCREEN", "ON", "OFF", "%"}) g.push_back({value, 1});
+  for (int j = 0; j <= 10; ++j) g.push_back({std::to_string(j), 2});
+  for (int j = 0; j < 8; ++j) g.push_back({std::to_string(15 + 5 * j), 2});
+  for (int j = 0; j < 9; ++j) g.push_back({std::to_string(55 + 5 * j), 2});
+  g.push_back({"100", 2});
+  for (const char* title : {"TITLE THEME", "BATTLE 1: LEVELS 1-10", "BATTLE 2: LV 11-20", "BATTLE 3: LEVEL 21 ON", "NAME ENTRY THEME"}) {
+    g.push_back({title, 3});
+  }
+  for (const char* caption : {"LASER", "RIPPLE", "BOMB / HYPER"}) g.push_back({caption, 0});
+  for (const char* key : {"Z", "X", "C"}) g.push_back({key, 1});
+  std::vector<ConfigGlyph> glyphs;
+  for (size_t i = 0; i < g.size() && i < sheet::kConfigGlyphs.size(); ++i) {
+    glyphs.push_back({CutOf(sheet::kConfigGlyphs[i]), g[i].first, g[i].second});
+  }
+  return glyphs;  // 54 glyphs
 }
 
 Canvas ConfigFont() {

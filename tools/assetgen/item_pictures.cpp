@@ -87,15 +87,20 @@ Canvas ItemsSheet() {
   Canvas c(256, 144);
   const TextStyle hud = HudStyle();
   // Each label must end before the numbers the display draws after it.
-  DrawTextSized(c, "SCORE", 0, 0, 100, 20, 14, hud, Align::kLeft);
-  DrawTextSized(c, "HIGH", 100, 0, 80, 20, 14, hud, Align::kLeft);
-  DrawTextSized(c, "POWER", 0, 20, 100, 20, 14, hud, Align::kLeft);
+  const auto& labels = sheet::kHudLabels;
+  auto label = [&](int i, const char* text, const TextStyle& style) {
+    const SheetRect& r = labels[i];
+    DrawTextSized(c, text, r.x, r.y, r.width, r.height, 14, style, Align::kLeft);
+  };
+  label(0, "SCORE", hud);
+  label(1, "HIGH", hud);
+  label(2, "POWER", hud);
   TextStyle hyper = GoldStyle();
   hyper.outlineWidth = 1.3f;
   hyper.shadowOffset = 1;
-  DrawTextSized(c, "HYPER", 100, 20, 80, 20, 14, hyper, Align::kLeft);
-  DrawTextSized(c, "FPS", 180, 0, 60, 20, 14, hud, Align::kLeft);
-  DrawTextSized(c, "LEVEL", 60, 60, 100, 20, 14, hud, Align::kLeft);
+  label(3, "HYPER", hyper);
+  label(4, "FPS", hud);
+  label(5, "LEVEL", hud);
   // Gauge segment, the 4 x 20 cell at (180, 20): a bar 3 pixels wide, light so that the tints read.
   constexpr int kSegmentTop = 20;
   for (int y = 1; y < 19; ++y) {
@@ -111,7 +116,10 @@ Canvas ItemsSheet() {
   digits.middle = Hex(0xFFF2B0);
   digits.bottom = Hex(0xFFB040);
   digits.outline = Hex(0x1A0C00);
-  for (int d = 0; d < 10; ++d) DrawTextSized(c, std::to_string(d), 20 * d, 40, 20, 20, 17, digits);
+  for (int d = 0; d < 10; ++d) {
+    const SheetRect& r = sheet::kHudDigits[d];
+    DrawTextSized(c, std::to_string(d), r.x, r.y, r.width, r.height, 17, digits);
+  }
   // Separator: a small dot low in the left of its cell, clear of the digit that follows.
   c.FillEllipse(204.5f, 55.5f, 2.6f, 2.6f, Hex(0x1A0C00));
   c.FillEllipse(204.5f, 55.5f, 1.7f, 1.7f, Hex(0xFFE090));
@@ -161,13 +169,14 @@ Canvas Aura(Rgb ring, Rgb bead, float beadCount) {
 }  // namespace
 
 void AddItemPictures(PictureList& out) {
-  std::vector<Cut> cuts = {{0, 0, 100, 20},  {100, 0, 80, 20}, {0, 20, 100, 20}, {100, 20, 80, 20},
-                           {180, 0, 60, 20}, {60, 60, 100, 20}, {180, 20, 4, 20}, {200, 40, 20, 20},
-                           {0, 72, 24, 16},  {24, 72, 24, 16},  {0, 96, 48, 48},  {48, 96, 48, 48},
-                           {96, 96, 24, 24}, {120, 96, 24, 24}, {144, 96, 24, 24}, {168, 96, 24, 24},
-                           {192, 96, 24, 24}, {216, 96, 32, 32}};
-  for (int d = 0; d < 10; ++d) cuts.push_back({20 * d, 40, 20, 20});
+  std::vector<Cut> cuts = CutsOf(sheet::kHudLabels);
+  for (const SheetRect& r : {sheet::kHudGaugeSegment, sheet::kHudSeparator, sheet::kHudShipIcon,
+                             sheet::kHudBombIcon}) {
+    cuts.push_back(CutOf(r));
+  }
+  for (const SheetRect& r : sheet::kItems) cuts.push_back(CutOf(r));
+  for (const SheetRect& r : sheet::kHudDigits) cuts.push_back(CutOf(r));
   out.push_back({"items.bmp", ItemsSheet(), cuts});
-  out.push_back({"item_effect[bomb].bmp", Aura(Hex(0xFF4020), Hex(0xFFD060), 6), GridCuts(4, 4, 80, 80)});
-  out.push_back({"item_effect[1up].bmp", Aura(Hex(0x20A0FF), Hex(0xC0FFFF), 8), GridCuts(4, 4, 80, 80)});
+  out.push_back({"item_effect[bomb].bmp", Aura(Hex(0xFF4020), Hex(0xFFD060), 6), GridCuts(sheet::kItemAura)});
+  out.push_back({"item_effect[1up].bmp", Aura(Hex(0x20A0FF), Hex(0xC0FFFF), 8), GridCuts(sheet::kItemAura)});
 }

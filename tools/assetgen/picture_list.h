@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "canvas.h"
+#include "frame/sprite_sheets.h"
 
 struct Cut {
   int x = 0, y = 0, w = 0, h = 0;
@@ -22,7 +23,16 @@ struct Picture {
 using PictureList = std::vector<Picture>;
 
 // Cells of a grid, row by row from the top-left.
-std::vector<Cut> GridCuts(int columns, int rows, int cellWidth, int cellHeight);
+std::vector<Cut> GridCuts(const SheetGrid& grid);
+
+// The rectangles the game cuts from a sheet (frame/sprite_sheets.h), for the contact sheet.
+inline Cut CutOf(const SheetRect& r) { return {r.x, r.y, r.width, r.height}; }
+template <size_t N>
+std::vector<Cut> CutsOf(const std::array<SheetRect, N>& rects) {
+  std::vector<Cut> cuts;
+  for (const SheetRect& r : rects) cuts.push_back(CutOf(r));
+  return cuts;
+}
 
 void AddPlayerPictures(PictureList& out);     // player.bmp, power_up.bmp
 void AddWeaponPictures(PictureList& out);     // laser.bmp, ripple.bmp, mad_ray.bmp, horming_laser.bmp

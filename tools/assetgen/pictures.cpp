@@ -10,10 +10,12 @@
 #include "image_files.h"
 #include "picture_list.h"
 
-std::vector<Cut> GridCuts(int columns, int rows, int cellWidth, int cellHeight) {
+std::vector<Cut> GridCuts(const SheetGrid& grid) {
   std::vector<Cut> cuts;
-  for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < columns; ++c) cuts.push_back({c * cellWidth, r * cellHeight, cellWidth, cellHeight});
+  for (int r = 0; r < grid.rows; ++r) {
+    for (int c = 0; c < grid.columns; ++c) {
+      cuts.push_back({c * grid.cellWidth, r * grid.cellHeight, grid.cellWidth, grid.cellHeight});
+    }
   }
   return cuts;
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kShipW = 48, kShipH = 32;
+constexpr int kShipW = sheet::kPlayer.cellWidth, kShipH = sheet::kPlayer.cellHeight;
 
 Canvas ShipBody() {
   LitSprite s(kShipW, kShipH);
@@ -109,14 +109,14 @@ Canvas PlayerShipFrame(int f) {
 }
 
 void AddPlayerPictures(PictureList& out) {
-  Canvas sheet(kShipW * 3, kShipH * 2);
+  Canvas page(kShipW * 3, kShipH * 2);
   for (int f = 0; f < 3; ++f) {
-    sheet.DrawOver(PlayerShipFrame(f), kShipW * f, 0);
-    sheet.DrawOver(Shield(f), kShipW * f, kShipH);
+    page.DrawOver(PlayerShipFrame(f), kShipW * f, 0);
+    page.DrawOver(Shield(f), kShipW * f, kShipH);
   }
-  out.push_back({"player.bmp", sheet, GridCuts(3, 2, kShipW, kShipH)});
-  std::vector<Cut> cuts = GridCuts(1, 3, 180, 20);
-  cuts.push_back({20, 60, 60, 20});
-  cuts.push_back({80, 60, 60, 20});
+  out.push_back({"player.bmp", page, GridCuts(sheet::kPlayer)});
+  std::vector<Cut> cuts = GridCuts(sheet::kPowerUpBanners);
+  cuts.push_back(CutOf(sheet::kBombLabel));
+  cuts.push_back(CutOf(sheet::kShipLabel));
   out.push_back({"power_up.bmp", PowerUpSheet(), cuts});
 }

@@ -180,19 +180,17 @@ Canvas AimedShotFrame(int f) {
 
 void AddWeaponPictures(PictureList& out) {
   out.push_back({"laser.bmp", Laser(), {}});
-  out.push_back({"ripple.bmp", Ripple(),
-                 {{0, 0, 16, 12}, {16, 0, 24, 12}, {40, 0, 40, 12}, {80, 0, 56, 12}, {136, 0, 88, 12}, {224, 0, 128, 12}}});
-  out.push_back({"mad_ray.bmp", MadRay(), {{0, 0, 128, 160}, {128, 0, 192, 160}, {128, 0, 240, 160}}});
-  out.push_back({"horming_laser.bmp", HomingRibbon(), GridCuts(40, 1, 12, 12)});
+  out.push_back({"ripple.bmp", Ripple(), CutsOf(sheet::kRipple)});
+  out.push_back({"mad_ray.bmp", MadRay(), CutsOf(sheet::kMadRay)});
+  out.push_back({"horming_laser.bmp", HomingRibbon(), GridCuts(sheet::kHomingRibbon)});
 }
 
 void AddEnemyShotPictures(PictureList& out) {
   Canvas ring(384, 192);
   ring.DrawOver(FireRing(0), 0, 0);
   ring.DrawOver(FireRing(1), 192, 0);
-  out.push_back({"firering.bmp", ring, GridCuts(2, 1, 192, 192)});
-  std::vector<Cut> cuts;
-  for (int i = 0; i < 8; ++i) cuts.push_back({24 * i, 0, 24, 24});
-  for (int i = 0; i < 8; ++i) cuts.push_back({16 * i, 24, 16, 16});
+  out.push_back({"firering.bmp", ring, GridCuts(sheet::kFireRing)});
+  std::vector<Cut> cuts = CutsOf(sheet::kLargeBullet);
+  for (const SheetRect& r : sheet::kSmallBullet) cuts.push_back(CutOf(r));
   out.push_back({"lightbullets.bmp", LightBullets(), cuts});
 }

@@ -100,18 +100,20 @@ Canvas Menu() {
   Canvas c(192, 160);
   TextStyle prompt = GoldStyle();
   prompt.outlineWidth = 2.0f;
-  DrawText(c, "PUSH Z KEY", 0, 0, 192, 32, prompt, Align::kCenter, 24);
+  const auto& parts = sheet::kMenuParts;
+  DrawText(c, "PUSH Z KEY", parts[0].x, parts[0].y, parts[0].width, parts[0].height, prompt, Align::kCenter, 24);
   TextStyle entry = CoolStyle();
   entry.outlineWidth = 2.0f;
-  DrawTextSized(c, "GAME START", 0, 32, 192, 32, 22, entry);
-  DrawTextSized(c, "RANKING", 32, 64, 128, 32, 22, entry);
-  DrawTextSized(c, "CONFIG", 32, 96, 128, 32, 22, entry);
-  DrawTextSized(c, "EXIT", 32, 128, 128, 32, 22, entry);
+  const char* entries[4] = {"GAME START", "RANKING", "CONFIG", "EXIT"};
+  for (int i = 0; i < 4; ++i) {
+    const SheetRect& r = parts[1 + i];
+    DrawTextSized(c, entries[i], r.x, r.y, r.width, r.height, 22, entry);
+  }
   Canvas right(32, 32), left(32, 32);
   Arrow(right, 16, 16, 20, 1, Hex(0xFFF0A0), Hex(0xE08020));
   Arrow(left, 16, 16, 20, -1, Hex(0xFFF0A0), Hex(0xE08020));
-  c.DrawOver(right, 0, 64);
-  c.DrawOver(left, 160, 64);
+  c.DrawOver(right, parts[5].x, parts[5].y);
+  c.DrawOver(left, parts[6].x, parts[6].y);
   return c;
 }
 
@@ -200,13 +202,19 @@ Canvas NameEntry() {
   TextStyle head = GoldStyle();
   head.outlineWidth = 2.5f;
   head.shadowOffset = 3;
-  DrawText(c, "NEW RECORD!  ENTER YOUR NAME", 4, 2, 568, 44, head, Align::kCenter, 34);
+  const auto& parts = sheet::kNameEntryParts;
+  // The heading keeps a margin of 4 pixels at the sides and 2 at the top and bottom.
+  DrawText(c, "NEW RECORD!  ENTER YOUR NAME", parts[0].x + 4, parts[0].y + 2, parts[0].width - 8,
+           parts[0].height - 4, head, Align::kCenter, 34);
   TextStyle label = CoolStyle();
   label.outlineWidth = 1.6f;
-  DrawTextSized(c, "YOUR SCORE", 0, 48, 216, 24, 17, label, Align::kLeft);
-  DrawTextSized(c, "YOUR GRADE", 216, 48, 216, 24, 17, label, Align::kLeft);
+  for (int i = 1; i <= 2; ++i) {
+    const SheetRect& r = parts[i];
+    DrawTextSized(c, i == 1 ? "YOUR SCORE" : "YOUR GRADE", r.x, r.y, r.width, r.height, 17, label, Align::kLeft);
+  }
   TextStyle help = PlainStyle();
-  DrawText(c, "ARROWS: CHOOSE   Z: ENTER   X: DELETE", 0, 72, 408, 24, help, Align::kLeft, 14);
+  const SheetRect& r = parts[3];
+  DrawText(c, "ARROWS: CHOOSE   Z: ENTER   X: DELETE", r.x, r.y, r.width, r.height, help, Align::kLeft, 14);
   return c;
 }
 
@@ -228,8 +236,7 @@ Canvas NameFrame() {
 void AddTextPictures(PictureList& out) {
   out.push_back({"GAMETITLE.bmp", Title(), {}});
   out.push_back({"logo.bmp", Logo(), {}});
-  out.push_back({"menu.bmp", Menu(),
-                 {{0, 0, 192, 32}, {0, 32, 192, 32}, {32, 64, 128, 32}, {32, 96, 128, 32}, {32, 128, 128, 32}, {0, 64, 32, 32}, {160, 64, 32, 32}}});
+  out.push_back({"menu.bmp", Menu(), CutsOf(sheet::kMenuParts)});
   TextStyle plain = PlainStyle();
   Canvas notInstalled(320, 64);
   DrawText(notInstalled, "NOT INSTALLED", 0, 0, 320, 64, plain, Align::kCenter, 36);
@@ -239,11 +246,11 @@ void AddTextPictures(PictureList& out) {
   out.push_back({"ranking.bmp", Heading("RANKING"), {}});
   out.push_back({"config.bmp", Heading("CONFIG"), {}});
   out.push_back({"enter_name.bmp", NameFrame(), {}});
-  out.push_back({"name_entry.bmp", NameEntry(), {{0, 0, 576, 48}, {0, 48, 216, 24}, {216, 48, 216, 24}, {0, 72, 408, 24}}});
+  out.push_back({"name_entry.bmp", NameEntry(), CutsOf(sheet::kNameEntryParts)});
   out.push_back({"under.bmp", HelpBar("ARROWS: MOVE     Z: SELECT     ESC: QUIT", Align::kCenter), {}});
   out.push_back({"back_totitle.bmp", HelpBar("X: BACK TO TITLE", Align::kRight), {}});
-  out.push_back({"level_up.bmp", LevelUp(), GridCuts(1, 2, 128, 32)});
-  out.push_back({"page.bmp", Page(), GridCuts(1, 2, 48, 24)});
+  out.push_back({"level_up.bmp", LevelUp(), GridCuts(sheet::kLevelUp)});
+  out.push_back({"page.bmp", Page(), GridCuts(sheet::kPageArrows)});
   out.push_back({"breaking_them.bmp", Hyper(), {}});
-  out.push_back({"ranking_graph.bmp", ColumnHeadings(), GridCuts(2, 2, 48, 16)});
+  out.push_back({"ranking_graph.bmp", ColumnHeadings(), GridCuts(sheet::kColumnHeads)});
 }
