@@ -71,14 +71,10 @@ void EffectManager::SpawnEffect(EffectKind kind, float x, float y, float vx, flo
   const EffectSheet& sheet = effectSheets[static_cast<size_t>(index)];
   const auto duration = static_cast<int16_t>(sheet.cells * sheet.framePeriod);  // updates
 
-  MoverRecord effect;
+  // No hit box: an effect is never tested. It lives for the frames of its animation.
+  MoverRecord effect =
+      PlacedRecord(x, y, sheet.cellWidth, sheet.cellHeight, 0, 0, effectImages, kEffectHitClass);
   effect.life = duration;
-  effect.x = x;
-  effect.y = y;
-  effect.width = sheet.cellWidth;
-  effect.height = sheet.cellHeight;
-  effect.images = &effectImages;
-  effect.hitClass = kEffectHitClass;
   effect.timer = index;
   effect.vx = static_cast<int16_t>(vx);  // whole pixels per update, truncated toward zero
   effect.vy = static_cast<int16_t>(vy);

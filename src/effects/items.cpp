@@ -96,16 +96,10 @@ void EffectManager::SpawnItem(ItemType type, float x, float y, float vx, float v
   const auto index = static_cast<int16_t>(type);
   if (index < 0 || index >= kItemTypes) return;  // no such item
   const SheetRect& picture = sheet::kItems[static_cast<size_t>(index)];
-  MoverRecord item;
-  item.life = 1;
-  item.x = x;
-  item.y = y;
-  item.width = static_cast<int16_t>(picture.width);
-  item.height = static_cast<int16_t>(picture.height);
-  item.hitWidth = kItemHitSizes[static_cast<size_t>(index)];
-  item.hitHeight = kItemHitSizes[static_cast<size_t>(index)];
-  item.images = &itemImages;
-  item.hitClass = kItemHitClass;
+  const int16_t hitSize = kItemHitSizes[static_cast<size_t>(index)];
+  MoverRecord item =
+      PlacedRecord(x, y, static_cast<int16_t>(picture.width), static_cast<int16_t>(picture.height),
+                   hitSize, hitSize, itemImages, kItemHitClass);
   item.timer = index;
   item.vx = static_cast<int16_t>(vx);  // whole pixels per update, truncated toward zero
   item.vy = static_cast<int16_t>(vy);

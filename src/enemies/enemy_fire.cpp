@@ -33,17 +33,8 @@ void AimShot(MoverRecord& shot, float centreX, float centreY, float aimX, float 
 
 MoverRecord ShotRecord(float x, float y, int16_t size, int16_t hitSize, const AnimationSet& images,
                        int16_t animation, BaseMover& mover) {
-  MoverRecord shot;
-  shot.life = 1;
-  shot.x = x;
-  shot.y = y;
-  shot.width = size;
-  shot.height = size;
-  shot.hitWidth = hitSize;
-  shot.hitHeight = hitSize;
-  shot.images = &images;
+  MoverRecord shot = PlacedRecord(x, y, size, size, hitSize, hitSize, images, 3);
   shot.animIndex = animation;
-  shot.hitClass = 3;
   shot.mover = &mover;
   return shot;
 }
@@ -67,8 +58,8 @@ void EnemyManager::FireRing(const MoverRecord& boss, float targetX, float target
     return;
   }
   MoverRecord ring = ShotRecord(boss.x - 32, boss.y - 48, 192, 160, shotImages, 1, straightMover);
-  const int n = std::min(static_cast<int>(ScaleSpeed(static_cast<float>(level + 6))),
-                         kFireRingMaxSpeed);
+  const int n =
+      std::min(static_cast<int>(ScaleSpeed(static_cast<float>(level + 6))), kFireRingMaxSpeed);
   // The capped speed is scaled a second time.
   AimShot(ring, ring.x + 96, ring.y + 96, targetX, targetY, ScaleSpeed(static_cast<float>(n)));
   enemyShots.push_back(ring);
@@ -80,12 +71,12 @@ void EnemyManager::SprayLightBullets(const MoverRecord& boss, float targetX, flo
   for (int i = 0; i < count; ++i) {
     const int16_t animation = static_cast<int16_t>(RandomUpTo(1) + 2);  // 2 large, 3 small
     const auto spread = static_cast<int16_t>((level - kSprayFirstLevel) * 10 + 50);
-    const auto size = static_cast<int16_t>((5 - animation) * 8);         // 24 or 16
+    const auto size = static_cast<int16_t>((5 - animation) * 8);  // 24 or 16
     const float ax = targetX - spread + static_cast<float>(RandomUpTo(2 * spread));
     const float ay = targetY - spread + static_cast<float>(RandomUpTo(2 * spread));
-    MoverRecord bullet = ShotRecord(boss.x, boss.y + 48 - size, size,
-                                    static_cast<int16_t>(size - 6), shotImages, animation,
-                                    slowMover);
+    MoverRecord bullet =
+        ShotRecord(boss.x, boss.y + 48 - size, size, static_cast<int16_t>(size - 6), shotImages,
+                   animation, slowMover);
     bullet.aimX = TruncTo16(ax);
     bullet.aimY = TruncTo16(ay);
     bullet.lockMarker = size;  // a light bullet keeps its size here

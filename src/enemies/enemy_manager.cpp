@@ -141,17 +141,10 @@ void EnemyManager::ResetEnemies() {
 
 void EnemyManager::SpawnBoss() {
   level += 1;
-  MoverRecord boss;
+  MoverRecord boss = PlacedRecord(kBossStartX, kBossStartY, kBossWidth, kBossHeight, kBossHitWidth,
+                                  kBossHitHeight, bossImages, 2);
   // 15 more life with every level; held at the 16-bit limit for levels no game reaches.
   boss.life = static_cast<int16_t>(std::min(15 * (level + 13), 32767));
-  boss.x = kBossStartX;
-  boss.y = kBossStartY;
-  boss.width = kBossWidth;
-  boss.height = kBossHeight;
-  boss.hitWidth = kBossHitWidth;
-  boss.hitHeight = kBossHitHeight;
-  boss.images = &bossImages;
-  boss.hitClass = 2;
   boss.kind = 0;
   boss.serial = nextSerial;
   boss.lockProtected = 1;
@@ -166,16 +159,8 @@ void EnemyManager::SpawnBoss() {
 
 void EnemyManager::SpawnEnemy(int16_t kind, float x, float y, int16_t timer, float vx, float vy,
                               const AnimationSet& pictures) {
-  MoverRecord enemy;
-  enemy.life = 1;
-  enemy.x = x;
-  enemy.y = y;
-  enemy.width = kEnemySize;
-  enemy.height = kEnemySize;
-  enemy.hitWidth = kEnemyHitSize;
-  enemy.hitHeight = kEnemyHitSize;
-  enemy.images = &pictures;
-  enemy.hitClass = 1;
+  MoverRecord enemy =
+      PlacedRecord(x, y, kEnemySize, kEnemySize, kEnemyHitSize, kEnemyHitSize, pictures, 1);
   enemy.timer = timer;
   enemy.vx = TruncTo16(10 * vx);
   enemy.vy = TruncTo16(10 * vy);

@@ -109,3 +109,18 @@ void UpdateMoverList(MoverList& list, float targetX, float targetY) {
     }
   }
 }
+
+MoverRecord PlacedRecord(float x, float y, int16_t width, int16_t height, int16_t hitWidth,
+                         int16_t hitHeight, const AnimationSet& images, int32_t hitClass) {
+  MoverRecord r;
+  r.life = 1;
+  r.x = x;
+  r.y = y;
+  r.width = width;
+  r.height = height;
+  r.hitWidth = hitWidth;
+  r.hitHeight = hitHeight;
+  r.images = &images;
+  r.hitClass = hitClass;
+  return r;
+}

@@ -45,16 +45,7 @@ int Trunc(float v) { return static_cast<int>(v); }
 MoverRecord ShipPart(int16_t role, float x, float y, int16_t width, int16_t height,
                      int16_t hitWidth, int16_t hitHeight, int32_t hitClass,
                      const AnimationSet& images) {
-  MoverRecord part;
-  part.life = 1;
-  part.x = x;
-  part.y = y;
-  part.width = width;
-  part.height = height;
-  part.hitWidth = hitWidth;
-  part.hitHeight = hitHeight;
-  part.hitClass = hitClass;
-  part.images = &images;
+  MoverRecord part = PlacedRecord(x, y, width, height, hitWidth, hitHeight, images, hitClass);
   part.lockState = role;
   return part;
 }

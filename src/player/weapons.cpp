@@ -21,16 +21,7 @@ int Trunc(float v) { return static_cast<int>(v); }
 MoverRecord Shot(float x, float y, int16_t width, int16_t height, int16_t hitWidth,
                  int16_t hitHeight, const AnimationSet& images, int32_t hitClass,
                  BaseMover& mover) {
-  MoverRecord shot;
-  shot.life = 1;
-  shot.x = x;
-  shot.y = y;
-  shot.width = width;
-  shot.height = height;
-  shot.hitWidth = hitWidth;
-  shot.hitHeight = hitHeight;
-  shot.images = &images;
-  shot.hitClass = hitClass;
+  MoverRecord shot = PlacedRecord(x, y, width, height, hitWidth, hitHeight, images, hitClass);
   shot.mover = &mover;
   return shot;
 }
