@@ -230,7 +230,7 @@ class SdlBackend final : public Backend {
     if (driver == nullptr) return false;
     const std::string name = driver;
     if (name != "offscreen" && name != "dummy" && name != "evdev") return true;
-    const char* asked = SDL_getenv("SDL_VIDEODRIVER");  // one name, or several with commas
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);  // one name, or several with commas
     return asked != nullptr &&
            ("," + std::string(asked) + ",").find("," + name + ",") != std::string::npos;
   }
