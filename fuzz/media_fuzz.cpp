@@ -6,11 +6,11 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "input_file.h"
 #include "platform/image_store.h"
 #include "platform/mixer_sounds.h"
 #include "platform/sound_check.h"
@@ -23,12 +23,6 @@ platform::MixerSounds* sounds = nullptr;
 // loader sees its extension.
 std::string mediaFile, asEffect, asMusic;
 
-bool WriteMedia(const uint8_t* data, size_t size) {
-  std::FILE* file = std::fopen(mediaFile.c_str(), "wb");
-  if (file == nullptr) return false;
-  const bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
-  return std::fclose(file) == 0 && written;
-}
 
 // Reads every pixel of a view, so a view reaching outside its picture shows as a finding.
 uint32_t TouchView(const platform::ImageView& view) {
@@ -60,7 +54,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (!WriteMedia(data, size)) std::abort();
+  if (!WriteInputFile(mediaFile.c_str(), data, size)) std::abort();
 
   platform::ImageStore images;
   std::array<int, 104> cells{};

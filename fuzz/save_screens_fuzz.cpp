@@ -4,11 +4,9 @@
 // configuration screen with each entry changed, a few frames of play and the game-over screen.
 // Bytes past the 456 of the record (which the reader ignores) drive the pad; shorter inputs use a
 // fixed walk through each screen.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -19,6 +17,7 @@
 #include "frame/game_frame.h"
 #include "frame/load_failure.h"
 #include "frame/sound_bank.h"
+#include "input_file.h"
 #include "platform/platform.h"
 #include "platform/backend.h"
 #include "records/save_file.h"
@@ -57,18 +56,6 @@ std::vector<int> Taps(std::initializer_list<int> pads) {
   return walk;
 }
 
-// Written with the system calls alone: no stdio buffer to allocate and free for every input.
-bool WriteSave(const uint8_t* data, size_t size) {
-  const int file = ::open(kSaveFilePath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (file < 0) return false;
-  bool written = true;
-  for (size_t done = 0; written && done < size;) {
-    const ssize_t step = ::write(file, data + done, size - done);
-    written = step > 0;
-    if (written) done += static_cast<size_t>(step);
-  }
-  return ::close(file) == 0 && written;
-}
 
 }  // namespace
 
@@ -135,7 +122,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (!WriteSave(data, size)) std::abort();
+  if (!WriteInputFile(kSaveFilePath, data, size)) std::abort();
   const std::span<const uint8_t> bytes(data, size);
   PadFeed pads(size > kSaveFileSize ? bytes.subspan(kSaveFileSize) : std::span<const uint8_t>());
 
