@@ -207,6 +207,9 @@ int ImageStore::LoadCells(const char* path, int total, int columns, int rows, in
                      ? Add(ImageView{})
                      : Cut(int(x), int(y), cellWidth, cellHeight, whole);
   }
+  // The whole sheet has no handle of the caller's: only its cells are drawn. Its handle number
+  // stays taken, so the numbers handed out do not change.
+  views_[size_t(whole)] = ImageView{};
   return 0;
 }
 
@@ -219,18 +222,14 @@ int ImageStore::Cut(int x, int y, int width, int height, int source) {
   const int64_t right = std::min<int64_t>(int64_t(x) + width, from->width);
   const int64_t bottom = std::min<int64_t>(int64_t(y) + height, from->height);
   if (right <= left || bottom <= top) return Add(ImageView{});
-  ImageView view;
-  view.source = from->source;
-  view.x = from->x + int(left);
-  view.y = from->y + int(top);
-  view.width = int(right - left);
-  view.height = int(bottom - top);
-  if (view.width < view.source->width) {
-    // A cell of a sheet: its rows' runs found once here rather than at every drawing.
-    auto runs = view.source->RunsWithin(view.x, view.y, view.width, view.height);
-    if (!runs.empty()) view.runs = std::make_shared<const std::vector<RunRange>>(std::move(runs));
-  }
-  return Add(std::move(view));
+  const int cutWidth = int(right - left), cutHeight = int(bottom - top);
+  if (cutWidth == from->source->width && cutHeight == from->source->height) return Add(*from);
+  // A cell of a sheet becomes a picture of its own, its rows one after another: a drawing then
+  // reads its pixels in order, not a row here and there across the sheet, and blends only the
+  // cell's own runs.
+  return Add(
+      ImageView{from->source->Crop(from->x + int(left), from->y + int(top), cutWidth, cutHeight), 0,
+                0, cutWidth, cutHeight});
 }
 
 int ImageStore::Create(int width, int height, std::span<const uint32_t> argb, Transparency kind) {

@@ -120,20 +120,17 @@ void Picture::Analyse() {
   }
 }
 
-std::vector<RunRange> Picture::RunsWithin(int x, int y, int width, int height) const {
-  std::vector<RunRange> within;
-  if (rowRuns.size() != size_t(this->height) || x < 0 || y < 0 || width <= 0 || height <= 0 ||
-      x + width > this->width || y + height > this->height) {
-    return within;
-  }
-  within.resize(size_t(height));
+std::shared_ptr<Picture> Picture::Crop(int x, int y, int width, int height) const {
+  auto cell = std::make_shared<Picture>();
+  cell->width = width;
+  cell->height = height;
+  cell->pixels.resize(size_t(width) * size_t(height));
   for (int row = 0; row < height; ++row) {
-    RunRange range = rowRuns[size_t(y + row)];
-    while (range.first < range.end && runs[range.first].end <= x) ++range.first;
-    while (range.end > range.first && runs[range.end - 1].first >= x + width) --range.end;
-    within[size_t(row)] = range;
+    const auto line = pixels.begin() + ptrdiff_t(y + row) * this->width + x;
+    std::copy(line, line + width, cell->pixels.begin() + ptrdiff_t(row) * width);
   }
-  return within;
+  cell->Analyse();
+  return cell;
 }
 
 }  // namespace platform

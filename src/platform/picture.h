@@ -1,6 +1,7 @@
 // Decoded pictures as the software renderer reads them. A Picture owns the pixels of one decoded
-// file (or test picture); an ImageView is what an image handle names: a rectangle of a shared
-// Picture, so the cells and cuts of one file share its pixels. Internal to the platform layer.
+// file (or test picture), or of one cell or cut of it, copied out so that its rows lie one after
+// another; an ImageView is what an image handle names: a rectangle of a shared Picture. Internal
+// to the platform layer.
 #pragma once
 
 #include <cstdint>
@@ -31,8 +32,8 @@ struct Picture {
   // transparent pixel changes nothing in any blend mode). Empty: every row is drawn whole.
   std::vector<RowSpan> spans;
   // The same visible pixels finer: each row as runs, left to right, that are kRunGap or more
-  // fully transparent pixels apart, so a drawing of one cell of a sheet blends only that cell's
-  // own runs. rowRuns has one range of `runs` per row. Both are empty whenever spans is.
+  // fully transparent pixels apart, so a drawing leaves out the gaps between the shapes of a
+  // row. rowRuns has one range of `runs` per row. Both are empty whenever spans is.
   std::vector<RowSpan> runs;
   std::vector<RunRange> rowRuns;
 
@@ -46,9 +47,9 @@ struct Picture {
                                         Transparency kind);
   // Renews `opaque`, `binaryAlpha`, `spans` and the runs after the pixels were changed.
   void Analyse();
-  // For each row of the rectangle (x, y, width, height), inside the picture, the range of its
-  // picture row's runs that reach the rectangle's columns; empty for a picture without runs.
-  std::vector<RunRange> RunsWithin(int x, int y, int width, int height) const;
+  // A picture of its own holding the rectangle (x, y, width, height), which lies inside this one:
+  // the same pixels, row after row, analysed afresh.
+  std::shared_ptr<Picture> Crop(int x, int y, int width, int height) const;
 };
 
 // What an image handle shows: the rectangle (x, y, width, height) of `source`, always inside it.
@@ -59,9 +60,6 @@ struct ImageView {
   int y = 0;       // top edge inside the source, pixels
   int width = 0;   // pixels
   int height = 0;  // pixels
-  // Per row of the view, the runs that reach it (RunsWithin), for a view narrower than its
-  // picture; without them, a row's drawing looks through all of its picture row's runs.
-  std::shared_ptr<const std::vector<RunRange>> runs = nullptr;
 
   bool Empty() const { return !source || width <= 0 || height <= 0; }
   // Premultiplied pixel (column, row) of the view; the caller keeps both inside the view.

@@ -337,9 +337,7 @@ void Renderer::DrawImage(int x, int y, const ImageView& view, int transparent) {
   // fully transparent and would change nothing.
   const RunRange* rows = nullptr;
   if (transparent != 0 && picture.rowRuns.size() == size_t(picture.height)) {
-    rows = view.runs && view.runs->size() == size_t(view.height)
-               ? view.runs->data() + (top - y)
-               : picture.rowRuns.data() + firstRow;
+    rows = picture.rowRuns.data() + firstRow;
   }
   const bool whole = rows == nullptr;
   c.image =

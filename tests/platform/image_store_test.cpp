@@ -101,7 +101,7 @@ TEST_F(ImageStoreTest, BmpDepthDecidesTransparency) {
   EXPECT_EQ(At(alpha, 1, 1), 0u);
 }
 
-TEST_F(ImageStoreTest, CellsAndCutsShareTheDecodedPicture) {
+TEST_F(ImageStoreTest, CellsAndCutsShowTheirRectangleOfTheDecodedPicture) {
   std::vector<uint32_t> pixels(10 * 6);
   for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000u | uint32_t(i + 1);
   const std::string path = Write("grid.bmp", Bmp(10, 6, pixels, 24));
@@ -116,15 +116,21 @@ TEST_F(ImageStoreTest, CellsAndCutsShareTheDecodedPicture) {
   for (int k = 0; k < 6; ++k) {
     SCOPED_TRACE(k);
     ASSERT_NE(store.Get(cells[k]), nullptr);
-    EXPECT_EQ(store.Get(cells[k])->source, store.Get(cells[0])->source);
     EXPECT_EQ((store.Size(cells[k])), (std::array<int, 2>{expected[k].width, expected[k].height}));
+    // Every pixel of the cell: picture column x, row y holds blue 10 y + x + 1.
+    const int left = k % 3 * 4, top = k / 3 * 4;
     EXPECT_EQ(At(cells[k], 0, 0) & 255, expected[k].first);
+    for (int y = 0; y < expected[k].height; ++y) {
+      for (int x = 0; x < expected[k].width; ++x) {
+        EXPECT_EQ(At(cells[k], x, y), 0xFF000000u | uint32_t(10 * (top + y) + left + x + 1));
+      }
+    }
   }
-  // A cut of a cell is relative to the cell and shares the same pixels; a cut that reaches out is
-  // clipped; one outside, or of an unknown handle, draws nothing but is a handle.
+  // A cut of a cell is relative to the cell; a cut that reaches out is clipped; one outside, or
+  // of an unknown handle, draws nothing but is a handle.
   const int cut = store.Cut(1, 1, 2, 2, cells[1]);
-  EXPECT_EQ(store.Get(cut)->source, store.Get(cells[0])->source);
   EXPECT_EQ(At(cut, 0, 0) & 255, 16u);
+  EXPECT_EQ(At(cut, 1, 1) & 255, 27u);
   EXPECT_EQ((store.Size(store.Cut(2, 2, 100, 100, cells[0]))), (std::array<int, 2>{2, 2}));
   for (int bad : {store.Cut(50, 0, 4, 4, cells[0]), store.Cut(0, 0, 4, 4, -1),
                   store.Cut(0, 0, 4, 4, 12345), store.Cut(0, 0, -4, 4, cells[0]),

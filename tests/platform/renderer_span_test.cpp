@@ -75,10 +75,9 @@ TEST(RendererSpanTest, TrimmedDrawingsMatchWholeRectangles) {
     const int width = std::min(w, 200 - x);
     const ImageView whole{wholeGapSheet, x, y, width, h};
     views.push_back({ImageView{gapSheet, x, y, width, h}, whole});
-    // The same cell with its own runs, as a cut of a loaded picture has them.
-    auto runs = std::make_shared<const std::vector<RunRange>>(gapSheet->RunsWithin(x, y, width, h));
-    ASSERT_EQ(runs->size(), size_t(h));
-    views.push_back({ImageView{gapSheet, x, y, width, h, runs}, whole});
+    // The same cell as a picture of its own, as a cut of a loaded picture has it: runs of its
+    // own that end at its edges.
+    views.push_back({ImageView{gapSheet->Crop(x, y, width, h), 0, 0, width, h}, whole});
   }
 
   Renderer trimmed, whole;
