@@ -367,8 +367,11 @@ class SdlBackend final : public Backend {
 }  // namespace
 
 Backend& DefaultBackend() {
-  static SdlBackend backend;
-  return backend;
+  // Never destroyed: when the display goes away, Xlib ends the program from inside whatever call
+  // found it gone, and a destructor run then would close the window through the dead connection
+  // and wait for ever at full load. The game ends the backend itself (PlatformEnd).
+  static SdlBackend* const backend = new SdlBackend;
+  return *backend;
 }
 
 }  // namespace platform

@@ -4,10 +4,13 @@
 # `probe` (the screen_probe program); the window test takes its display and report from here too.
 
 # Starts Xvfb on a display number it finds free itself (-displayfd: two tests starting at once
-# never pick the same one); sets DISPLAY and xvfb_pid.
+# never pick the same one); sets DISPLAY and xvfb_pid. With -noreset the server carries on as it
+# is when its last client leaves (the check below is its first), rather than starting over, its
+# listening socket made anew, just as the game connects.
 start_display() {
   local _
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" \
+    >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   # Xvfb writes the number, ended by a new line, once it takes connections.
   for _ in $(seq 100); do
@@ -46,7 +49,7 @@ find_window() {
     fi
     window=""
     kill -0 "$pid" 2>/dev/null ||
-      fail "the game ended before showing a window: $(cat "$work/game.out")"
+      fail "the game ended before showing a window; $(window_report "$pid" "$work/game.out")"
     sleep 0.1
   done
   [ -n "$window" ] ||

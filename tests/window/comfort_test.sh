@@ -12,6 +12,8 @@
 #   controller  a controller plugged in during play (SDL's virtual joystick, through the game's
 #             test hook) moves the ship and fires; pulled out, the game goes on and the keyboard
 #             still works
+#   display_lost  the display goes away under the running game: the game ends with a failure
+#             status within seconds
 # Usage: comfort_test.sh CASE GAME_BINARY BUILD_DIR SCREEN_PROBE.   Exit 77: skipped.
 set -uo pipefail
 case_name=$1
@@ -80,7 +82,7 @@ start_game() {
     [ -n "$window" ] && xdotool getwindowgeometry "$window" >/dev/null 2>&1 && break
     window=""
     kill -0 "$game_pid" 2>/dev/null ||
-      fail "the game ended before showing a window: $(cat "$work/game.out")"
+      fail "the game ended before showing a window; $(window_report "$game_pid" "$work/game.out")"
     sleep 0.1
   done
   [ -n "$window" ] ||
@@ -372,6 +374,27 @@ controller)
     fail "after the controller was pulled out P did not resume"
   tap_escape
   echo "pulled out, the keyboard still works"
+  ;;
+display_lost)
+  # The display goes away under the running game (the X server ends, the player logs out): the
+  # game ends with its failure status rather than running on, or hanging at full load, unseen.
+  write_save 9
+  start_game
+  title_shows 60 || fail "the title never showed"
+  kill "$xvfb_pid"
+  wait "$xvfb_pid" 2>/dev/null
+  xvfb_pid=""
+  for _ in $(seq 100); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$game_pid" 2>/dev/null &&
+    fail "the game still runs 10 s after its display went away: $(cat "$work/game.out")"
+  wait "$game_pid"
+  status=$?
+  game_pid=""
+  [ "$status" -ne 0 ] || fail "the game ended with status 0 when its display went away"
+  echo "the display went away and the game ended with status $status"
   ;;
 *)
   fail "unknown case $case_name"

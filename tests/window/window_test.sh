@@ -43,7 +43,7 @@ for _ in $(seq 300); do
   if xdotool search --name '^Error Message!$' >/dev/null 2>&1; then
     fail "the game reported a load failure: $(cat "$work/game.out")"
   fi
-  kill -0 "$game_pid" 2>/dev/null || fail "the game ended before showing a window: $(cat "$work/game.out")"
+  kill -0 "$game_pid" 2>/dev/null || fail "the game ended before showing a window; $(window_report "$game_pid" "$work/game.out")"
   sleep 0.1
 done
 [ -n "$window" ] ||
