@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -33,8 +34,13 @@ constexpr int64_t kFixedOne = 65536;  // 16.16 fixed point
 // every drawing that reaches the band is made.
 constexpr int kBandRows = 32;
 constexpr int kBands = (kScreenHeight + kBandRows - 1) / kBandRows;
-// Drawings kept before they are made anyway (a frame of the game keeps a few thousand).
+// Drawings kept before they are made anyway (a frame of the game keeps a few thousand), and of
+// them the stretched, turned and triangle ones of each kind.
 constexpr size_t kMostKept = size_t(1) << 16;
+constexpr size_t kMostParts = size_t(1) << 13;
+// Drawings kept before helper threads start on them: by then a frame has laid its background,
+// which hides everything under it and so is best kept from helpers that would draw what it hides.
+constexpr size_t kKeptBeforeSharing = 32;
 constexpr int kMostThreads = 8;
 
 // Largest 64-bit-safe sum of two ints.
@@ -123,65 +129,161 @@ struct Renderer::Triangle {
   double uX, uY, u0, vX, vY, v0;  // screen point to picture point
 };
 
-// The threads besides the caller's that share the bands of a flush; they sleep in between. The
-// caller takes bands too and only waits for bands already being drawn, so a helper that is slow
-// to wake (on a busy machine) never holds up a frame: the caller then draws every band itself.
+// The threads besides the caller's that draw the kept commands, band by band. A round opens once a
+// frame has kept a few drawings: from then on the helpers draw, each band in the order its commands
+// came, whatever has been kept so far, while the caller goes on with the game and keeps more. When
+// the pixels are read, the caller closes the round: it draws what is left beside the helpers and
+// waits until they are out. A band is drawn by one thread at a time, so every pixel sees the same
+// blends in the same order as when drawn at once; a helper that is slow to wake (on a busy machine)
+// never holds up a frame, the caller then draws every band itself.
 class Renderer::Workers {
  public:
   Workers(Renderer& renderer, int helpers) : renderer_(renderer) {
-    next_.store(kBands);  // nothing to take before the first round
     for (int i = 0; i < helpers; ++i) threads_.emplace_back([this] { Serve(); });
   }
   ~Workers() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      stop_ = true;
+      stop_.store(true);
     }
     wake_.notify_all();
     for (std::thread& t : threads_) t.join();
   }
 
-  // Draws every band, each on whichever thread takes it first; returns once all are drawn.
-  void DrawBands() {
-    finished_.store(0);
-    next_.store(0);
+  bool Open() const { return open_; }
+  // Lets the helpers start on the commands kept so far.
+  void OpenRound() {
+    PublishAll();
     {
       std::lock_guard<std::mutex> lock(mutex_);
+      open_ = true;
       ++round_;
     }
     wake_.notify_all();
-    Take();
-    while (finished_.load() < kBands) std::this_thread::yield();
+  }
+  // The band's commands so far may be drawn (its list was added to by the caller).
+  void Publish(int band) {
+    progress_[size_t(band)].ready.store(uint32_t(renderer_.bands_[size_t(band)].size()),
+                                        std::memory_order_release);
+  }
+  // Draws every command kept, on whichever thread takes each band first; returns once all are
+  // drawn and no helper looks at the kept commands any more.
+  void Finish() {
+    if (!open_) OpenRound();
+    PublishAll();
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      closing_.store(true, std::memory_order_release);
+    }
+    wake_.notify_all();  // a helper resting between polls
+    while (!AllDrawn()) {
+      if (!DrawReady(false)) std::this_thread::yield();
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    open_ = false;
+    left_.wait(lock, [this] { return inside_ == 0; });
+    for (Progress& band : progress_) {
+      band.ready.store(0, std::memory_order_relaxed);
+      band.drawn.store(0, std::memory_order_relaxed);
+    }
+    closing_.store(false, std::memory_order_relaxed);
   }
 
  private:
-  void Take() {
-    for (int band = next_.fetch_add(1); band < kBands; band = next_.fetch_add(1)) {
-      renderer_.DrawBand(band);
-      finished_.fetch_add(1);
+  // One band's share of the round, on cache lines of its own: the caller writes `ready`, the
+  // drawing threads `drawn` and `busy`.
+  struct alignas(64) Progress {
+    std::atomic<uint32_t> ready{0};              // the band's first commands that may be drawn
+    alignas(64) std::atomic<uint32_t> drawn{0};  // the band's first commands drawn
+    std::atomic<bool> busy{false};               // a thread draws the band now
+  };
+
+  void PublishAll() {
+    for (int band = 0; band < kBands; ++band) Publish(band);
+  }
+  // Draws what is ready in every band no other thread is drawing; whether it drew anything. The
+  // caller goes from the top band down and the helpers from the bottom up, so that each band is
+  // mostly drawn by the same thread from frame to frame, its pixels in that processor's cache.
+  bool DrawReady(bool fromBottom) {
+    bool drew = false;
+    for (int k = 0; k < kBands; ++k) {
+      const int band = fromBottom ? kBands - 1 - k : k;
+      Progress& p = progress_[size_t(band)];
+      if (p.drawn.load(std::memory_order_relaxed) >= p.ready.load(std::memory_order_relaxed) ||
+          p.busy.exchange(true, std::memory_order_acquire)) {
+        continue;
+      }
+      const uint32_t from = p.drawn.load(std::memory_order_relaxed);
+      const uint32_t to = p.ready.load(std::memory_order_acquire);
+      if (from < to) {
+        renderer_.DrawBand(band, from, to);
+        p.drawn.store(to, std::memory_order_release);
+        drew = true;
+      }
+      p.busy.store(false, std::memory_order_release);
     }
+    return drew;
+  }
+  bool AllDrawn() const {
+    for (const Progress& p : progress_) {
+      if (p.drawn.load(std::memory_order_acquire) < p.ready.load(std::memory_order_relaxed)) {
+        return false;
+      }
+    }
+    return true;
   }
   void Serve() {
     uint64_t seen = 0;
     for (;;) {
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        wake_.wait(lock, [&] { return stop_ || round_ != seen; });
-        if (stop_) return;
+        wake_.wait(lock, [&] { return stop_.load() || (open_ && round_ != seen); });
+        if (stop_.load()) return;
         seen = round_;
+        ++inside_;
       }
-      Take();
+      DrawUntilClosed();
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        --inside_;
+      }
+      left_.notify_all();
+    }
+  }
+  // A helper's round: draws whatever is ready until the caller closes the round. While nothing
+  // comes it polls, then rests a little between polls, so a frame spent on other work costs the
+  // helper's processor little.
+  void DrawUntilClosed() {
+    constexpr int kPollsBeforeRest = 2000;
+    constexpr auto kRest = std::chrono::microseconds(100);
+    int idle = 0;
+    for (;;) {
+      const bool closing = closing_.load(std::memory_order_acquire);
+      if (DrawReady(true)) {
+        idle = 0;
+        continue;
+      }
+      if (closing || stop_.load(std::memory_order_relaxed)) return;
+      if (++idle < kPollsBeforeRest) {
+        std::this_thread::yield();
+      } else {
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait_for(lock, kRest, [this] { return closing_.load() || stop_.load(); });
+      }
     }
   }
 
   Renderer& renderer_;
   std::vector<std::thread> threads_;
+  std::array<Progress, kBands> progress_;
   std::mutex mutex_;
-  std::condition_variable wake_;
-  std::atomic<int> next_{0};      // the next band to take
-  std::atomic<int> finished_{0};  // bands drawn this round
-  uint64_t round_ = 0;            // flushes started
-  bool stop_ = false;
+  std::condition_variable wake_;      // helpers: a round opens, closes, or the workers stop
+  std::condition_variable left_;      // the caller: a helper left its round
+  std::atomic<bool> closing_{false};  // the round's last commands are kept: draw the rest
+  std::atomic<bool> stop_{false};
+  bool open_ = false;   // helpers may draw (set by the caller, under the mutex)
+  uint64_t round_ = 0;  // rounds opened
+  int inside_ = 0;      // helpers drawing in the round (under the mutex)
 };
 
 namespace {
@@ -201,6 +303,14 @@ Renderer::Renderer(Drawing drawing, int threads)
   if (drawing_ == Drawing::kBanded) {
     threads_ = std::clamp(threads > 0 ? threads : UsableProcessors(), 1, kMostThreads);
     bands_.resize(kBands);
+    if (threads_ > 1) {
+      // Lists that helpers read while the caller adds to them must never move.
+      commands_.reserve(kMostKept);
+      for (std::vector<uint32_t>& band : bands_) band.reserve(kMostKept);
+      stretches_.reserve(kMostParts);
+      affines_.reserve(kMostParts);
+      triangles_.reserve(kMostParts);
+    }
   }
 }
 
@@ -222,8 +332,10 @@ RowBlender Renderer::Blender(bool ignoreAlpha, bool srcOpaque) const {
 }
 
 void Renderer::Submit(const Command& command, bool hidesAll) {
-  if (hidesAll && drawing_ == Drawing::kBanded) {
-    // Nothing kept so far can show through this one: it is never drawn.
+  const bool shared = workers_ && workers_->Open();
+  if (hidesAll && drawing_ == Drawing::kBanded && !shared) {
+    // Nothing kept so far can show through this one: it is never drawn. (Once helpers draw, they
+    // may be drawing it: then it is drawn, and then hidden.)
     DropKept();
   }
   if (drawing_ == Drawing::kAtOnce) {
@@ -233,22 +345,33 @@ void Renderer::Submit(const Command& command, bool hidesAll) {
     triangles_.clear();
     return;
   }
-  if (command.top >= command.bottom) return;
-  commands_.push_back(command);
-  const uint32_t index = uint32_t(commands_.size() - 1);
-  for (int band = command.top / kBandRows; band <= (command.bottom - 1) / kBandRows; ++band) {
-    bands_[size_t(band)].push_back(index);
+  if (command.top < command.bottom) {
+    commands_.push_back(command);
+    const uint32_t index = uint32_t(commands_.size() - 1);
+    for (int band = command.top / kBandRows; band <= (command.bottom - 1) / kBandRows; ++band) {
+      bands_[size_t(band)].push_back(index);
+      if (shared) workers_->Publish(band);
+    }
   }
-  if (commands_.size() >= kMostKept) Flush();
+  // The lists are drawn before they outgrow the room kept for them.
+  if (commands_.size() >= kMostKept || stretches_.size() >= kMostParts ||
+      affines_.size() >= kMostParts || triangles_.size() >= kMostParts) {
+    Flush();
+  } else if (threads_ > 1 && !shared && commands_.size() >= kKeptBeforeSharing) {
+    if (!workers_) workers_ = std::make_unique<Workers>(*this, threads_ - 1);
+    workers_->OpenRound();
+  }
 }
 
 void Renderer::Flush() {
   if (commands_.empty()) return;
   if (threads_ > 1) {
     if (!workers_) workers_ = std::make_unique<Workers>(*this, threads_ - 1);
-    workers_->DrawBands();
+    workers_->Finish();
   } else {
-    for (int band = 0; band < kBands; ++band) DrawBand(band);
+    for (int band = 0; band < kBands; ++band) {
+      DrawBand(band, 0, uint32_t(bands_[size_t(band)].size()));
+    }
   }
   DropKept();
 }
@@ -262,10 +385,12 @@ void Renderer::DropKept() {
   kept_.clear();
 }
 
-void Renderer::DrawBand(int band) {
+void Renderer::DrawBand(int band, uint32_t from, uint32_t to) {
   const int first = band * kBandRows, end = std::min(first + kBandRows, kScreenHeight);
-  for (const uint32_t index : bands_[size_t(band)]) {
-    const Command& command = commands_[index];
+  const uint32_t* const indices = bands_[size_t(band)].data();
+  const Command* const commands = commands_.data();
+  for (uint32_t k = from; k < to; ++k) {
+    const Command& command = commands[indices[k]];
     Execute(command, std::max<int>(first, command.top), std::min<int>(end, command.bottom));
   }
 }

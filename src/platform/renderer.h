@@ -101,8 +101,8 @@ class Renderer {
   void DrawStretchRows(const Stretch& stretch, const Command& command, int from, int to);
   void DrawAffineRows(const Affine& affine, int from, int to);
   void DrawTriangleRows(const Triangle& triangle, int from, int to);
-  // Every kept command that reaches the band, in the order they came.
-  void DrawBand(int band);
+  // The kept commands [from, to) of those that reach the band, in the order they came.
+  void DrawBand(int band, uint32_t from, uint32_t to);
 
   std::vector<uint32_t> pixels_;  // 0xFFRRGGBB, stride kScreenWidth
   Drawing drawing_;
@@ -114,7 +114,7 @@ class Renderer {
   std::vector<std::vector<uint32_t>> bands_;  // per band of rows, the commands reaching it
   // Pictures of kept drawings, so a picture let go of meanwhile lives until it is drawn.
   std::vector<std::shared_ptr<const Picture>> kept_;
-  std::unique_ptr<Workers> workers_;        // made at the first flush that shares bands
+  std::unique_ptr<Workers> workers_;        // made when drawings are first shared out
   int mode_ = 0;                            // blend mode 0-3
   int param_ = 0;                           // blend parameter 0-255
   std::array<int, 3> tint_{255, 255, 255};  // red, green, blue factors 0-255

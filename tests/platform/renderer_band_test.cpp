@@ -18,8 +18,10 @@
 #include "platform/image_store.h"
 #include "platform/picture.h"
 #include "platform/platform.h"
+#include "platform/random_source.h"
 #include "platform/recording.h"
 #include "platform/renderer.h"
+#include "platform/test_sprites.h"
 #include "shell/shoot_game.h"
 
 namespace platform {
@@ -132,6 +134,77 @@ TEST(RendererBandTest, HeaviestFrameBandedDrawsWhatDrawingAtOnceDraws) {
     for (size_t i = 0; i < pixels.size(); ++i) {
       ASSERT_EQ(pixels[i], expected[i])
           << threads << " threads, pixel " << i % kScreenWidth << ", " << i / kScreenWidth;
+    }
+  }
+}
+
+// Helper threads start on the kept drawings while more are still coming. A run of drawings of
+// every kind and look, with a full-screen picture that hides everything in the middle of it and
+// more turned pictures and triangles than the renderer keeps room for (so it must draw them all
+// mid-frame and start again), drawn three frames running by banded renderers on two and three
+// threads: every frame the same pixels as drawn at once.
+TEST(RendererBandTest, DrawingsSharedOutWhileKeptDrawWhatDrawingAtOnceDraws) {
+  std::vector<ImageView> views;
+  for (int k = 0; k < 6; ++k) {
+    const int width = 8 + k * 11, height = 6 + k * 9;
+    views.push_back(ImageView{
+        Picture::FromStraight(width, height, Sprite(width, height, k + 1), Transparency::kAlpha), 0,
+        0, width, height});
+  }
+  std::vector<uint32_t> backdrop(size_t(kScreenWidth) * kScreenHeight);
+  for (size_t i = 0; i < backdrop.size(); ++i)
+    backdrop[i] = 0xFF000000u | uint32_t(i * 2654435761u);
+  const ImageView screen{
+      Picture::FromStraight(kScreenWidth, kScreenHeight, backdrop, Transparency::kOpaque), 0, 0,
+      kScreenWidth, kScreenHeight};
+
+  auto frame = [&](Renderer& r, uint32_t seed) {
+    RandomSource random(seed);
+    auto any = [&random](int below) { return int(random.Next() % uint32_t(below)); };
+    r.Clear();
+    for (int k = 0; k < 15000; ++k) {
+      if (k == 3000) {
+        r.SetBlend(0, 0);
+        r.SetTint(255, 255, 255);
+        r.DrawImage(0, 0, screen, 0);
+      }
+      const Look& look = kLooks[size_t(any(int(std::size(kLooks))))];
+      r.SetBlend(look.mode, look.param);
+      r.SetTint(look.r, look.g, look.b);
+      const ImageView& view = views[size_t(any(int(views.size())))];
+      const int x = any(760) - 60, y = any(600) - 60;
+      switch (k % 6) {
+        case 0:
+        case 1:
+          r.DrawImage(x, y, view, k % 7 != 0);
+          break;
+        case 2:
+          r.DrawImageRotated(x, y, 0.5 + any(20) / 10.0, any(628) / 100.0, view, 1, k % 2);
+          break;
+        case 3:
+        case 4:
+          r.DrawImageQuad(float(x), float(y), float(x + any(90)), float(y + any(30)),
+                          float(x + any(90)), float(y + any(90)), float(x - any(30)),
+                          float(y + any(90)), view, 1);
+          break;
+        default:
+          r.FillBox(x, y, x + any(120), y + any(120), uint32_t(random.Next()), k % 3 != 0);
+          break;
+      }
+    }
+    const auto pixels = r.Pixels();
+    return std::vector<uint32_t>(pixels.begin(), pixels.end());
+  };
+
+  for (int threads : {2, 3}) {
+    Renderer atOnce, banded(Renderer::Drawing::kBanded, threads);
+    for (uint32_t seed = 1; seed <= 3; ++seed) {
+      const std::vector<uint32_t> expected = frame(atOnce, seed);
+      const std::vector<uint32_t> pixels = frame(banded, seed);
+      for (size_t i = 0; i < pixels.size(); ++i) {
+        ASSERT_EQ(pixels[i], expected[i]) << threads << " threads, frame " << seed << ", pixel "
+                                          << i % kScreenWidth << ", " << i / kScreenWidth;
+      }
     }
   }
 }
