@@ -8,8 +8,9 @@
 // frame over every play frame and over the heaviest ones (light-bullet sprays, a formation and a
 // chaser volley out, 20 or more homing shots with their ribbons and a bomb all at once), also as
 // multiples of one copy of the 640 x 480 framebuffer, and what filled the screen.
-// Run it on one core: taskset -c 1 bench_frame [FOLDER_WITH_DATA] [PLAY_FRAMES] [GAMES]
-// [narrow|eight|wide].
+// Run it as the game runs, on every core it may use (the renderer's helper thread draws bands of
+// a frame while the game makes it; taskset -c 1 before it gives one core's figures):
+// bench_frame [FOLDER_WITH_DATA] [PLAY_FRAMES] [GAMES] [narrow|eight|wide].
 // With a fifth argument, bench_frame FOLDER 0 0 wide ITEMS [once|banded|shared], it only records
 // the first heaviest frame with ITEMS items or more and draws its calls again and again, at once
 // and banded (one thread, then one per processor it may use): the same work every time, so the
