@@ -41,6 +41,8 @@ constexpr size_t kMostParts = size_t(1) << 13;
 // Drawings kept before helper threads start on them: by then a frame has laid its background,
 // which hides everything under it and so is best kept from helpers that would draw what it hides.
 constexpr size_t kKeptBeforeSharing = 32;
+// Drawings added to a band's list before the helpers are told of them.
+constexpr size_t kPublishEvery = 16;
 constexpr int kMostThreads = 8;
 
 // Largest 64-bit-safe sum of two ints.
@@ -349,8 +351,11 @@ void Renderer::Submit(const Command& command, bool hidesAll) {
     commands_.push_back(command);
     const uint32_t index = uint32_t(commands_.size() - 1);
     for (int band = command.top / kBandRows; band <= (command.bottom - 1) / kBandRows; ++band) {
-      bands_[size_t(band)].push_back(index);
-      if (shared) workers_->Publish(band);
+      std::vector<uint32_t>& list = bands_[size_t(band)];
+      list.push_back(index);
+      // Published a few at a time: each publishing takes the line the helpers poll away from
+      // them.
+      if (shared && list.size() % kPublishEvery == 0) workers_->Publish(band);
     }
   }
   // The lists are drawn before they outgrow the room kept for them.
