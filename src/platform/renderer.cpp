@@ -171,8 +171,11 @@ class Renderer::Workers {
   // Draws every command kept, on whichever thread takes each band first; returns once all are
   // drawn and no helper looks at the kept commands any more.
   void Finish() {
-    if (!open_) OpenRound();
-    PublishAll();
+    if (open_) {
+      PublishAll();
+    } else {
+      OpenRound();
+    }
     {
       std::lock_guard<std::mutex> lock(mutex_);
       closing_.store(true, std::memory_order_release);
@@ -363,16 +366,19 @@ void Renderer::Submit(const Command& command, bool hidesAll) {
       affines_.size() >= kMostParts || triangles_.size() >= kMostParts) {
     Flush();
   } else if (threads_ > 1 && !shared && commands_.size() >= kKeptBeforeSharing) {
-    if (!workers_) workers_ = std::make_unique<Workers>(*this, threads_ - 1);
-    workers_->OpenRound();
+    Helpers().OpenRound();
   }
+}
+
+Renderer::Workers& Renderer::Helpers() {
+  if (!workers_) workers_ = std::make_unique<Workers>(*this, threads_ - 1);
+  return *workers_;
 }
 
 void Renderer::Flush() {
   if (commands_.empty()) return;
   if (threads_ > 1) {
-    if (!workers_) workers_ = std::make_unique<Workers>(*this, threads_ - 1);
-    workers_->Finish();
+    Helpers().Finish();
   } else {
     for (int band = 0; band < kBands; ++band) {
       DrawBand(band, 0, uint32_t(bands_[size_t(band)].size()));

@@ -81,11 +81,13 @@ class Renderer {
  private:
   // Forgets every drawing kept so far, with the data its commands point into.
   void DropKept();
+  // The helper threads, made the first time drawings are shared out.
+  class Workers;
+  Workers& Helpers();
   struct Command;
   struct Stretch;
   struct Affine;
   struct Triangle;
-  class Workers;
 
   RowBlender Blender(bool ignoreAlpha, bool srcOpaque) const;
   void FillRect(int64_t left, int64_t top, int64_t right, int64_t bottom, const FillBlender& fill);
