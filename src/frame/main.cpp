@@ -40,9 +40,12 @@ int main(int argc, char** argv) {
   auto game = std::make_unique<ShootGame>();
   if (replay) game->PlayReplay(std::move(*replay), true);
   const int result = game->Run();
-  // The window closes, and its size is kept, on every way out of Run (a failed load included).
-  PlatformEnd();
-  if (result == -1 || game->loadFailed) return 1;
+  if (result == -1 || game->loadFailed) {
+    // Run ends the platform itself, except when it stops before its loop: the window closes here
+    // then, and its size is kept.
+    PlatformEnd();
+    return 1;
+  }
   if (game->replays.playing && !game->replays.verdict.matched) return kReplayMismatch;
   return 0;
 }

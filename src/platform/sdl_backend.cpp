@@ -51,8 +51,6 @@ std::string ScreenshotPath() {
 
 class SdlBackend final : public Backend {
  public:
-  ~SdlBackend() override { End(); }
-
   int Init(const WindowSettings& settings) override {
     if (window_ != nullptr) return 0;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return NoWindow(SDL_GetError());

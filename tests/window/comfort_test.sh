@@ -149,17 +149,23 @@ menu_shows() { wait_for_frame menu 0 64 32 32 192 303 "$1"; }
 # The head-up display's score label.
 play_shows() { wait_for_frame items 0 0 100 20 0 4 "$1"; }
 
+# Waits at most $1 seconds for the game to end, failing with "the game still runs $1 s after $2";
+# sets game_status to its exit status.
+game_ends() {
+  local _
+  for _ in $(seq $(($1 * 10))); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$game_pid" 2>/dev/null && fail "the game still runs $1 s after $2: $(cat "$work/game.out")"
+  wait "$game_pid"
+  game_status=$?
+  game_pid=""
+}
+
 # Ends the game with one tapped Escape; fails unless it ends with status 0.
 tap_escape() {
-  local _ status
   focus_game
   xdotool key Escape
-  for _ in $(seq 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$game_pid" 2>/dev/null && fail "the game still runs 5 s after a tapped Escape"
-  wait "$game_pid"
-  status=$?
-  game_pid=""
-  [ "$status" -eq 0 ] || fail "the game ended with status $status: $(cat "$work/game.out")"
+  game_ends 5 "a tapped Escape"
+  [ "$game_status" -eq 0 ] || fail "the game ended with status $game_status: $(cat "$work/game.out")"
 }
 
 # From the title into play with tapped keys.
@@ -384,17 +390,9 @@ display_lost)
   kill "$xvfb_pid"
   wait "$xvfb_pid" 2>/dev/null
   xvfb_pid=""
-  for _ in $(seq 100); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$game_pid" 2>/dev/null &&
-    fail "the game still runs 10 s after its display went away: $(cat "$work/game.out")"
-  wait "$game_pid"
-  status=$?
-  game_pid=""
-  [ "$status" -ne 0 ] || fail "the game ended with status 0 when its display went away"
-  echo "the display went away and the game ended with status $status"
+  game_ends 10 "its display went away"
+  [ "$game_status" -ne 0 ] || fail "the game ended with status 0 when its display went away"
+  echo "the display went away and the game ended with status $game_status"
   ;;
 *)
   fail "unknown case $case_name"
