@@ -45,6 +45,21 @@ constexpr size_t kKeptBeforeSharing = 32;
 constexpr size_t kPublishEvery = 16;
 constexpr int kMostThreads = 8;
 
+// Kept drawings ahead of the last whose room is fetched, ready to write, when one is kept.
+constexpr size_t kWriteAhead = 4;
+
+// Fetches the cache line at p ready to be written. The lines of the kept lists were read by a
+// helper thread the frame before, so writing one at once would wait for the other processor
+// to give it up; fetched a few drawings ahead, that wait passes while the game goes on. (On the
+// rare x86-64 processors without the instruction, it does nothing.)
+inline void PrefetchForWriting(const void* p) {
+#if defined(__x86_64__)
+  asm volatile("prefetchw %0" : : "m"(*static_cast<const char*>(p)));
+#else
+  __builtin_prefetch(p, 1);
+#endif
+}
+
 // Largest 64-bit-safe sum of two ints.
 int64_t Wide(int v) { return int64_t(v); }
 
@@ -107,16 +122,32 @@ struct Renderer::Command {
   Command() : fill{} {}
 };
 
+namespace {
+
+// The rectangle of a picture that a stretched, turned or triangle drawing samples. It holds no
+// share in the picture, as an ImageView does: the count of shares lies on the same cache line as
+// the picture's own fields, which helper threads read while they draw, so counting a share there
+// with every drawing would take that line from them. The renderer keeps the pictures of kept
+// drawings alive instead.
+struct PictureRect {
+  explicit PictureRect(const ImageView& view)
+      : source(view.source.get()), x(view.x), y(view.y), width(view.width), height(view.height) {}
+  const Picture* source;
+  int x, y, width, height;  // as the view's
+};
+
+}  // namespace
+
 struct Renderer::Stretch {
   RowBlender blend;
-  ImageView view;
+  PictureRect view;
   int x1, y1, x2, y2;  // the box as given
   bool trim;           // rows blend only the samples that fall on visible pixels
 };
 
 struct Renderer::Affine {
   RowBlender blend;
-  ImageView view;
+  PictureRect view;
   double inverse[6];  // screen point to picture point
 };
 
@@ -126,10 +157,35 @@ struct Renderer::Triangle {
     double ax, ay, bx, by;
   };
   RowBlender blend;
-  ImageView view;
+  PictureRect view;
   Edge edges[3];
   double uX, uY, u0, vX, vY, v0;  // screen point to picture point
 };
+
+// Where the framebuffer and the kept lists lie, as drawing kept commands reads them: for every
+// command it draws. A helper thread keeps its own copy, on lines of its own. The renderer's members
+// share their lines with the ends of the lists, which the caller writes with every drawing it
+// keeps, and reading them there would take those lines back and forth between the processors.
+// While helpers draw, the lists have their room reserved and never move, so the copy stays true.
+struct Renderer::Places {
+  uint32_t* pixels;
+  const Command* commands;
+  const Stretch* stretches;
+  const Affine* affines;
+  const Triangle* triangles;
+  std::array<const uint32_t*, kBands> bands;  // per band, the commands reaching it
+};
+
+Renderer::Places Renderer::Here() {
+  Places at{};
+  at.pixels = pixels_.data();
+  at.commands = commands_.data();
+  at.stretches = stretches_.data();
+  at.affines = affines_.data();
+  at.triangles = triangles_.data();
+  for (size_t band = 0; band < bands_.size(); ++band) at.bands[band] = bands_[band].data();
+  return at;
+}
 
 // The threads besides the caller's that draw the kept commands, band by band. A round opens once a
 // frame has kept a few drawings: from then on the helpers draw, each band in the order its commands
@@ -140,7 +196,7 @@ struct Renderer::Triangle {
 // never holds up a frame, the caller then draws every band itself.
 class Renderer::Workers {
  public:
-  Workers(Renderer& renderer, int helpers) : renderer_(renderer) {
+  Workers(Renderer& renderer, int helpers) : renderer_(renderer), places_(renderer.Here()) {
     for (int i = 0; i < helpers; ++i) threads_.emplace_back([this] { Serve(); });
   }
   ~Workers() {
@@ -221,7 +277,7 @@ class Renderer::Workers {
       const uint32_t from = p.drawn.load(std::memory_order_relaxed);
       const uint32_t to = p.ready.load(std::memory_order_acquire);
       if (from < to) {
-        renderer_.DrawBand(band, from, to);
+        DrawBand(places_, band, from, to);
         p.drawn.store(to, std::memory_order_release);
         drew = true;
       }
@@ -279,6 +335,7 @@ class Renderer::Workers {
   }
 
   Renderer& renderer_;
+  alignas(64) const Places places_;  // the renderer's, fixed while helpers live
   std::vector<std::thread> threads_;
   std::array<Progress, kBands> progress_;
   std::mutex mutex_;
@@ -344,13 +401,16 @@ void Renderer::Submit(const Command& command, bool hidesAll) {
     DropKept();
   }
   if (drawing_ == Drawing::kAtOnce) {
-    Execute(command, command.top, command.bottom);
+    Execute(Here(), command, command.top, command.bottom);
     stretches_.clear();
     affines_.clear();
     triangles_.clear();
     return;
   }
   if (command.top < command.bottom) {
+    if (threads_ > 1 && commands_.size() + kWriteAhead < kMostKept) {
+      PrefetchForWriting(commands_.data() + commands_.size() + kWriteAhead);
+    }
     commands_.push_back(command);
     const uint32_t index = uint32_t(commands_.size() - 1);
     for (int band = command.top / kBandRows; band <= (command.bottom - 1) / kBandRows; ++band) {
@@ -380,8 +440,9 @@ void Renderer::Flush() {
   if (threads_ > 1) {
     Helpers().Finish();
   } else {
+    const Places at = Here();
     for (int band = 0; band < kBands; ++band) {
-      DrawBand(band, 0, uint32_t(bands_[size_t(band)].size()));
+      DrawBand(at, band, 0, uint32_t(bands_[size_t(band)].size()));
     }
   }
   DropKept();
@@ -394,15 +455,15 @@ void Renderer::DropKept() {
   affines_.clear();
   triangles_.clear();
   kept_.clear();
+  recentKept_.fill(nullptr);
 }
 
-void Renderer::DrawBand(int band, uint32_t from, uint32_t to) {
+void Renderer::DrawBand(const Places& at, int band, uint32_t from, uint32_t to) {
   const int first = band * kBandRows, end = std::min(first + kBandRows, kScreenHeight);
-  const uint32_t* const indices = bands_[size_t(band)].data();
-  const Command* const commands = commands_.data();
+  const uint32_t* const indices = at.bands[size_t(band)];
   for (uint32_t k = from; k < to; ++k) {
-    const Command& command = commands[indices[k]];
-    Execute(command, std::max<int>(first, command.top), std::min<int>(end, command.bottom));
+    const Command& command = at.commands[indices[k]];
+    Execute(at, command, std::max<int>(first, command.top), std::min<int>(end, command.bottom));
   }
 }
 
@@ -486,9 +547,16 @@ void Renderer::DrawImage(int x, int y, const ImageView& view, int transparent) {
                      int32_t(firstColumn)};
   Submit(c, whole && blend.replaces && c.left == 0 && c.count == kScreenWidth && c.top == 0 &&
                 c.bottom == kScreenHeight);
-  if (drawing_ == Drawing::kBanded && (kept_.empty() || kept_.back() != view.source)) {
-    kept_.push_back(view.source);
-  }
+  if (drawing_ == Drawing::kBanded) Keep(view.source);
+}
+
+void Renderer::Keep(const std::shared_ptr<const Picture>& picture) {
+  // Fibonacci hashing of the address into the table's slots.
+  const uint64_t hash = uint64_t(reinterpret_cast<uintptr_t>(picture.get())) * 0x9E3779B97F4A7C15u;
+  const Picture*& recent = recentKept_[size_t(hash >> 58) % recentKept_.size()];
+  if (recent == picture.get()) return;
+  recent = picture.get();
+  kept_.push_back(picture);
 }
 
 // ---- Pictures by inverse mapping
@@ -507,7 +575,7 @@ namespace {
 class RowSampler {
  public:
   // (du, dv): view pixels per screen pixel along a row, 16.16 fixed point.
-  RowSampler(const ImageView& view, const RowBlender& blend, int64_t du, int64_t dv)
+  RowSampler(const PictureRect& view, const RowBlender& blend, int64_t du, int64_t dv)
       : width_(uint64_t(view.width) << 16),
         height_(uint64_t(view.height) << 16),
         du_(du),
@@ -581,7 +649,7 @@ void Renderer::DrawAffine(const double inverse[6], double top, double bottom, co
     firstRow = std::max(0, int(std::floor(top)));
     endRow = std::min(kScreenHeight, int(std::ceil(bottom)));
   }
-  Affine affine{blend, view, {}};
+  Affine affine{blend, PictureRect(view), {}};
   std::copy(inverse, inverse + 6, affine.inverse);
   affines_.push_back(std::move(affine));
   Command c;
@@ -590,6 +658,7 @@ void Renderer::DrawAffine(const double inverse[6], double top, double bottom, co
   c.bottom = int16_t(std::max(firstRow, endRow));
   c.part = uint32_t(affines_.size() - 1);
   Submit(c);
+  if (drawing_ == Drawing::kBanded) Keep(view.source);
 }
 
 void Renderer::DrawImageRotated(int cx, int cy, double scale, double angle, const ImageView& view,
@@ -620,7 +689,7 @@ void Renderer::DrawImageStretched(int x1, int y1, int x2, int y2, const ImageVie
   const int64_t bottom = std::min<int64_t>(std::max(y1, y2), kScreenHeight);
   if (left >= right || top >= bottom) return;
   const bool trim = transparent != 0 && view.source->spans.size() == size_t(view.source->height);
-  stretches_.push_back(Stretch{blend, view, x1, y1, x2, y2, trim});
+  stretches_.push_back(Stretch{blend, PictureRect(view), x1, y1, x2, y2, trim});
   Command c;
   c.kind = Command::Kind::kStretch;
   c.top = int16_t(top);
@@ -629,6 +698,7 @@ void Renderer::DrawImageStretched(int x1, int y1, int x2, int y2, const ImageVie
   c.count = int16_t(right - left);
   c.part = uint32_t(stretches_.size() - 1);
   Submit(c);
+  if (drawing_ == Drawing::kBanded) Keep(view.source);
 }
 
 // ---- Quads as two triangles
@@ -645,7 +715,7 @@ void Renderer::DrawTriangle(const double* screen, const double* texture, const I
   const double f2u = texture[4] - texture[0], f2v = texture[5] - texture[1];
   // alpha = (dx * e2y - dy * e2x) / det, beta = (dy * e1x - dx * e1y) / det, d = p - P0.
   const double ax = e2y / det, ay = -e2x / det, bx = -e1y / det, by = e1x / det;
-  Triangle t{blend, view, {}, 0, 0, 0, 0, 0, 0};
+  Triangle t{blend, PictureRect(view), {}, 0, 0, 0, 0, 0, 0};
   t.uX = ax * f1u + bx * f2u;
   t.uY = ay * f1u + by * f2u;
   t.vX = ax * f1v + bx * f2v;
@@ -674,6 +744,7 @@ void Renderer::DrawTriangle(const double* screen, const double* texture, const I
   c.bottom = int16_t(endRow);
   c.part = uint32_t(triangles_.size() - 1);
   Submit(c);
+  if (drawing_ == Drawing::kBanded) Keep(view.source);
 }
 
 void Renderer::DrawImageQuad(float x1, float y1, float x2, float y2, float x3, float y3, float x4,
@@ -698,12 +769,12 @@ void Renderer::DrawImageQuad(float x1, float y1, float x2, float y2, float x3, f
 // ---- Drawing the rows of a command
 // ---------------------------------------------------------------
 
-void Renderer::Execute(const Command& command, int from, int to) {
+void Renderer::Execute(const Places& at, const Command& command, int from, int to) {
   if (from >= to) return;
   switch (command.kind) {
     case Command::Kind::kFill: {
       const Command::Fill& fill = command.fill;
-      uint32_t* dst = &pixels_[size_t(from) * kScreenWidth + size_t(command.left)];
+      uint32_t* dst = at.pixels + size_t(from) * kScreenWidth + size_t(command.left);
       for (int row = from; row < to; ++row, dst += kScreenWidth) {
         fill.kernel(dst, command.count, fill.colour);
       }
@@ -715,7 +786,7 @@ void Renderer::Execute(const Command& command, int from, int to) {
       const Command::Image& image = command.image;
       const int skipped = from - command.top;
       ImageRows block;
-      block.dst = &pixels_[size_t(from) * kScreenWidth + size_t(command.left)];
+      block.dst = at.pixels + size_t(from) * kScreenWidth + size_t(command.left);
       block.src = image.src + size_t(skipped) * size_t(image.stride);
       block.dstStride = kScreenWidth;
       block.srcStride = image.stride;
@@ -728,19 +799,20 @@ void Renderer::Execute(const Command& command, int from, int to) {
       return;
     }
     case Command::Kind::kStretch:
-      DrawStretchRows(stretches_[command.part], command, from, to);
+      DrawStretchRows(at.pixels, at.stretches[command.part], command, from, to);
       return;
     case Command::Kind::kAffine:
-      DrawAffineRows(affines_[command.part], from, to);
+      DrawAffineRows(at.pixels, at.affines[command.part], from, to);
       return;
     case Command::Kind::kTriangle:
-      DrawTriangleRows(triangles_[command.part], from, to);
+      DrawTriangleRows(at.pixels, at.triangles[command.part], from, to);
       return;
   }
 }
 
-void Renderer::DrawStretchRows(const Stretch& s, const Command& command, int from, int to) {
-  const ImageView& view = s.view;
+void Renderer::DrawStretchRows(uint32_t* pixels, const Stretch& s, const Command& command, int from,
+                               int to) {
+  const PictureRect& view = s.view;
   const int left = command.left, count = command.count;
   // Each pixel centre maps to the view column or row it falls on, mirrored when the corners run
   // right to left or bottom to top.
@@ -778,13 +850,13 @@ void Renderer::DrawStretchRows(const Stretch& s, const Command& command, int fro
       sampledRow = sourceRow;
     }
     if (first < end) {
-      s.blend.kernel(&pixels_[size_t(y) * kScreenWidth + size_t(left + first)], samples + first,
+      s.blend.kernel(pixels + size_t(y) * kScreenWidth + size_t(left + first), samples + first,
                      end - first, s.blend.factors);
     }
   }
 }
 
-void Renderer::DrawAffineRows(const Affine& a, int from, int to) {
+void Renderer::DrawAffineRows(uint32_t* pixels, const Affine& a, int from, int to) {
   const double* inverse = a.inverse;
   const double uReciprocal = Reciprocal(inverse[0]), vReciprocal = Reciprocal(inverse[3]);
   RowSampler sampler(a.view, a.blend, FixedStep(inverse[0]), FixedStep(inverse[3]));
@@ -799,12 +871,12 @@ void Renderer::DrawAffineRows(const Affine& a, int from, int to) {
     CentreRange(lo, hi, first, end);
     if (first >= end) continue;
     const double xa = first + 0.5;
-    sampler.Row(&pixels_[size_t(row) * kScreenWidth], first, end, inverse[0] * xa + uOffset,
+    sampler.Row(pixels + size_t(row) * kScreenWidth, first, end, inverse[0] * xa + uOffset,
                 inverse[3] * xa + vOffset);
   }
 }
 
-void Renderer::DrawTriangleRows(const Triangle& t, int from, int to) {
+void Renderer::DrawTriangleRows(uint32_t* pixels, const Triangle& t, int from, int to) {
   RowSampler sampler(t.view, t.blend, FixedStep(t.uX), FixedStep(t.vX));
   for (int row = from; row < to; ++row) {
     const double yc = row + 0.5;
@@ -819,7 +891,7 @@ void Renderer::DrawTriangleRows(const Triangle& t, int from, int to) {
     CentreRange(std::min(xs[0], xs[1]), std::max(xs[0], xs[1]), first, end);
     if (first >= end) continue;
     const double xa = first + 0.5;
-    sampler.Row(&pixels_[size_t(row) * kScreenWidth], first, end, t.uX * xa + t.uY * yc + t.u0,
+    sampler.Row(pixels + size_t(row) * kScreenWidth, first, end, t.uX * xa + t.uY * yc + t.u0,
                 t.vX * xa + t.vY * yc + t.v0);
   }
 }

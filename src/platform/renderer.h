@@ -81,6 +81,8 @@ class Renderer {
  private:
   // Forgets every drawing kept so far, with the data its commands point into.
   void DropKept();
+  // Keeps the picture of a kept drawing alive until the drawing is made.
+  void Keep(const std::shared_ptr<const Picture>& picture);
   // The helper threads, made the first time drawings are shared out.
   class Workers;
   Workers& Helpers();
@@ -98,13 +100,17 @@ class Renderer {
   // Draws the command now or keeps it, as the renderer's drawing is. hidesAll: the command
   // replaces every pixel of the screen, so nothing kept before it needs drawing.
   void Submit(const Command& command, bool hidesAll = false);
+  // Where the framebuffer and the kept lists lie now.
+  struct Places;
+  Places Here();
   // Rows [from, to) of a command, inside its own rows.
-  void Execute(const Command& command, int from, int to);
-  void DrawStretchRows(const Stretch& stretch, const Command& command, int from, int to);
-  void DrawAffineRows(const Affine& affine, int from, int to);
-  void DrawTriangleRows(const Triangle& triangle, int from, int to);
+  static void Execute(const Places& at, const Command& command, int from, int to);
+  static void DrawStretchRows(uint32_t* pixels, const Stretch& stretch, const Command& command,
+                              int from, int to);
+  static void DrawAffineRows(uint32_t* pixels, const Affine& affine, int from, int to);
+  static void DrawTriangleRows(uint32_t* pixels, const Triangle& triangle, int from, int to);
   // The kept commands [from, to) of those that reach the band, in the order they came.
-  void DrawBand(int band, uint32_t from, uint32_t to);
+  static void DrawBand(const Places& at, int band, uint32_t from, uint32_t to);
 
   std::vector<uint32_t> pixels_;  // 0xFFRRGGBB, stride kScreenWidth
   Drawing drawing_;
@@ -116,6 +122,9 @@ class Renderer {
   std::vector<std::vector<uint32_t>> bands_;  // per band of rows, the commands reaching it
   // Pictures of kept drawings, so a picture let go of meanwhile lives until it is drawn.
   std::vector<std::shared_ptr<const Picture>> kept_;
+  // The pictures kept lately, by a hash of their address: a picture found here is in kept_
+  // already, and is not counted in again (each count is shared with other threads, and dear).
+  std::array<const Picture*, 64> recentKept_{};
   std::unique_ptr<Workers> workers_;        // made when drawings are first shared out
   int mode_ = 0;                            // blend mode 0-3
   int param_ = 0;                           // blend parameter 0-255
