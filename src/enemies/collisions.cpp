@@ -5,6 +5,7 @@
 #include "enemies/collisions.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "frame/sound_bank.h"
 #include "platform/platform.h"
@@ -40,6 +41,12 @@ bool Overlap(const HitBox& a, const HitBox& b) {
 
 void PlayField::CheckCollisions() {
   std::list<MoverRecord>& effects = effectManager.effects;
+  // The bomb blasts, in their order, found once rather than once per enemy among a thousand
+  // effects: the pass adds effects but never a bomb blast, and takes none away.
+  std::vector<MoverRecord*> bombBlasts;
+  for (MoverRecord& blast : effects) {
+    if (KindOf(blast) == EffectKind::kBombBlast) bombBlasts.push_back(&blast);
+  }
   for (MoverRecord& e : enemyManager.enemies) {
     // Tested once as the pass reaches it, not again between its pairs.
     if (e.life <= 0 || e.hitClass == 0) continue;
@@ -53,9 +60,7 @@ void PlayField::CheckCollisions() {
       if (e.lockState == 0) TestHit(shot, e, 0, 0, 0);
     }
     for (MoverRecord& homing : player.homingShots) TestHit(homing, e, 0, 0, 0);
-    for (MoverRecord& blast : effects) {
-      if (KindOf(blast) == EffectKind::kBombBlast) TestHit(blast, e, 2, 0, 0);
-    }
+    for (MoverRecord* blast : bombBlasts) TestHit(*blast, e, 2, 0, 0);
   }
 
   if (!player.shipParts.empty()) {
