@@ -45,8 +45,10 @@ constexpr size_t kKeptBeforeSharing = 32;
 constexpr size_t kPublishEvery = 16;
 constexpr int kMostThreads = 8;
 
-// Kept drawings ahead of the last whose room is fetched, ready to write, when one is kept.
+// Kept drawings ahead of the last whose room is fetched, ready to write, when one is kept; and
+// ahead of the one drawn that are fetched to be read.
 constexpr size_t kWriteAhead = 4;
+constexpr uint32_t kReadAhead = 4;
 
 // Fetches the cache line at p ready to be written. The lines of the kept lists were read by a
 // helper thread the frame before, so writing one at once would wait for the other processor
@@ -462,6 +464,8 @@ void Renderer::DrawBand(const Places& at, int band, uint32_t from, uint32_t to) 
   const int first = band * kBandRows, end = std::min(first + kBandRows, kScreenHeight);
   const uint32_t* const indices = at.bands[size_t(band)];
   for (uint32_t k = from; k < to; ++k) {
+    // A command kept on another processor is fetched a few ahead, while this one is drawn.
+    if (k + kReadAhead < to) __builtin_prefetch(at.commands + indices[k + kReadAhead]);
     const Command& command = at.commands[indices[k]];
     Execute(at, command, std::max<int>(first, command.top), std::min<int>(end, command.bottom));
   }
