@@ -102,7 +102,11 @@ struct Blend16 {
       // kernel): the inverse straight from the source's alpha bytes, the source added after
       // packing with saturation.
       const __m512i d = Load<masked>(dst, k);
-      const __m512i inverse = _mm512_xor_si512(s, _mm512_set1_epi32(-1));
+      // The inverse as a three-way logic operation on s alone (0x55: not the third). Written as
+      // a xor with all ones, GCC makes it a logic operation that also reads its destination, and
+      // that was the register holding the last group's result: every group then waited for the
+      // one before, and blending ran at a quarter of its speed.
+      const __m512i inverse = _mm512_ternarylogic_epi32(s, s, s, 0x55);
       const __m512i invLo = _mm512_shuffle_epi8(inverse, SpreadLo());
       const __m512i invHi = _mm512_shuffle_epi8(inverse, SpreadHi());
       const __m512i lo = Div255x32(_mm512_mullo_epi16(_mm512_unpacklo_epi8(d, zero), invLo));
