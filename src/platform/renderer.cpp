@@ -62,6 +62,16 @@ inline void PrefetchForWriting(const void* p) {
 #endif
 }
 
+// The room of the entry kWriteAhead past the end of a kept list, fetched ready to be written,
+// if the list has that room already.
+template <typename T>
+void PrefetchRoomAhead(const std::vector<T>& list) {
+  if (list.size() + kWriteAhead >= list.capacity()) return;
+  const char* const room = reinterpret_cast<const char*>(list.data() + list.size() + kWriteAhead);
+  for (size_t offset = 0; offset < sizeof(T); offset += 64) PrefetchForWriting(room + offset);
+  PrefetchForWriting(room + sizeof(T) - 1);  // the last line, where the entry starts within one
+}
+
 // Largest 64-bit-safe sum of two ints.
 int64_t Wide(int v) { return int64_t(v); }
 
@@ -94,7 +104,9 @@ void CentreRange(double lo, double hi, int& first, int& end) {
 
 // A drawing that can draw any run of its rows [top, bottom). Boxes and straight pictures carry all
 // they need; the rarer stretched, turned and triangle drawings keep theirs in a list of their own.
-struct Renderer::Command {
+// Each fills one cache line of its own, so keeping one writes a single line and drawing it reads
+// one.
+struct alignas(64) Renderer::Command {
   enum class Kind : uint8_t { kFill, kImage, kStretch, kAffine, kTriangle };
   // A straight picture: its row drawn at row `top` starts at src, column `firstColumn` of the
   // picture, which lands on screen column `left`.
@@ -179,6 +191,7 @@ struct Renderer::Places {
 };
 
 Renderer::Places Renderer::Here() {
+  static_assert(sizeof(Command) == 64);
   Places at{};
   at.pixels = pixels_.data();
   at.commands = commands_.data();
@@ -410,9 +423,7 @@ void Renderer::Submit(const Command& command, bool hidesAll) {
     return;
   }
   if (command.top < command.bottom) {
-    if (threads_ > 1 && commands_.size() + kWriteAhead < kMostKept) {
-      PrefetchForWriting(commands_.data() + commands_.size() + kWriteAhead);
-    }
+    if (threads_ > 1) PrefetchRoomAhead(commands_);
     commands_.push_back(command);
     const uint32_t index = uint32_t(commands_.size() - 1);
     for (int band = command.top / kBandRows; band <= (command.bottom - 1) / kBandRows; ++band) {
@@ -655,6 +666,7 @@ void Renderer::DrawAffine(const double inverse[6], double top, double bottom, co
   }
   Affine affine{blend, PictureRect(view), {}};
   std::copy(inverse, inverse + 6, affine.inverse);
+  if (threads_ > 1) PrefetchRoomAhead(affines_);
   affines_.push_back(std::move(affine));
   Command c;
   c.kind = Command::Kind::kAffine;
@@ -693,6 +705,7 @@ void Renderer::DrawImageStretched(int x1, int y1, int x2, int y2, const ImageVie
   const int64_t bottom = std::min<int64_t>(std::max(y1, y2), kScreenHeight);
   if (left >= right || top >= bottom) return;
   const bool trim = transparent != 0 && view.source->spans.size() == size_t(view.source->height);
+  if (threads_ > 1) PrefetchRoomAhead(stretches_);
   stretches_.push_back(Stretch{blend, PictureRect(view), x1, y1, x2, y2, trim});
   Command c;
   c.kind = Command::Kind::kStretch;
@@ -741,6 +754,7 @@ void Renderer::DrawTriangle(const double* screen, const double* texture, const I
   const int firstRow = std::max(0, int(std::floor(std::clamp(top, -1.0, 481.0))));
   const int endRow = std::min(kScreenHeight, int(std::ceil(std::clamp(bottom, -1.0, 481.0))));
   if (firstRow >= endRow) return;
+  if (threads_ > 1) PrefetchRoomAhead(triangles_);
   triangles_.push_back(std::move(t));
   Command c;
   c.kind = Command::Kind::kTriangle;
