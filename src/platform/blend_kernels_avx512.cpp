@@ -53,7 +53,7 @@ inline void Store(uint32_t* p, __m512i value, __mmask16 k) {
     _mm512_storeu_si512(p, value);
   }
 }
-// The first n (0-15) of sixteen lanes.
+// The first n (0-16) of sixteen lanes.
 inline __mmask16 TailMask(int n) { return __mmask16((1u << n) - 1u); }
 
 template <BlendOp op, bool scale, bool forceAlpha>
@@ -140,17 +140,16 @@ struct Blend16 {
   }
 };
 
-// One row of count source pixels through a blend set up beforehand.
+// One row of count (1 or more) source pixels through a blend set up beforehand. The last group,
+// of 1 to 16 pixels, always goes through the mask: a row then costs no test of whether a tail
+// is left, and most sprite rows are one or two groups.
 template <typename Blend>
 inline void BlendPixels(const Blend& blend, uint32_t* dst, const uint32_t* src, int count) {
-  int i = 0;
-  for (; i + 16 <= count; i += 16) {
-    blend.template Blend<false>(dst + i, Load<false>(src + i, 0), 0);
+  for (; count > 16; count -= 16, dst += 16, src += 16) {
+    blend.template Blend<false>(dst, Load<false>(src, 0), 0);
   }
-  if (i < count) {
-    const __mmask16 k = TailMask(count - i);
-    blend.template Blend<true>(dst + i, Load<true>(src + i, k), k);
-  }
+  const __mmask16 k = TailMask(count);
+  blend.template Blend<true>(dst, Load<true>(src, k), k);
 }
 
 // count pixels copied as they are.

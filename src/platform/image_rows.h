@@ -28,14 +28,16 @@ inline void ForEachImageRow(const ImageRows& block, RowBlend&& blend) {
        ++row, ++range, dst += block.dstStride, src += block.srcStride) {
     const RowSpan* const last = block.runs + range->end;
     for (const RowSpan* run = block.runs + range->first; run != last; ++run) {
-      if (run->first >= endColumn) break;
-      // No std::max or std::min: a kernel file must not emit a shared header's inline function.
-      const int first = run->first > firstColumn ? run->first : firstColumn;
-      const int end = run->end < endColumn ? run->end : endColumn;
-      if (first < end) {
-        const int skip = first - firstColumn;
-        blend(dst + skip, src + skip, end - first);
+      int first = run->first, end = run->end;
+      if (first < firstColumn || end > endColumn) {  // the run is cut by the drawn columns
+        if (first >= endColumn) break;
+        // No std::max or std::min: a kernel file must not emit a shared header's inline function.
+        first = first > firstColumn ? first : firstColumn;
+        end = end < endColumn ? end : endColumn;
+        if (first >= end) continue;
       }
+      const int skip = first - firstColumn;
+      blend(dst + skip, src + skip, end - first);
     }
   }
 }
