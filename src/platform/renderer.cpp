@@ -204,14 +204,18 @@ Renderer::Places Renderer::Here() {
 
 // The threads besides the caller's that draw the kept commands, band by band. A round opens once a
 // frame has kept a few drawings: from then on the helpers draw, each band in the order its commands
-// came, whatever has been kept so far, while the caller goes on with the game and keeps more. When
-// the pixels are read, the caller closes the round: it draws what is left beside the helpers and
-// waits until they are out. A band is drawn by one thread at a time, so every pixel sees the same
-// blends in the same order as when drawn at once; a helper that is slow to wake (on a busy machine)
-// never holds up a frame, the caller then draws every band itself.
+// came, whatever has been kept so far in the bottom bands, while the caller goes on with the game
+// and keeps more. When the pixels are read, the caller closes the round: it draws what is left from
+// the top down, beside the helpers working from the bottom up, and waits until they are out. A band
+// is drawn by one thread at a time, so every pixel sees the same blends in the same order as when
+// drawn at once; a helper that is slow to wake (on a busy machine) never holds up a frame, the
+// caller then draws every band itself.
 class Renderer::Workers {
  public:
-  Workers(Renderer& renderer, int helpers) : renderer_(renderer), places_(renderer.Here()) {
+  Workers(Renderer& renderer, int helpers)
+      : renderer_(renderer),
+        places_(renderer.Here()),
+        helpersBands_(kBands - kBands / (helpers + 1)) {
     for (int i = 0; i < helpers; ++i) threads_.emplace_back([this] { Serve(); });
   }
   ~Workers() {
@@ -280,9 +284,10 @@ class Renderer::Workers {
   // Draws what is ready in every band no other thread is drawing; whether it drew anything. The
   // caller goes from the top band down and the helpers from the bottom up, so that each band is
   // mostly drawn by the same thread from frame to frame, its pixels in that processor's cache.
-  bool DrawReady(bool fromBottom) {
+  // Only the first `scanned` bands in that order are looked at.
+  bool DrawReady(bool fromBottom, int scanned = kBands) {
     bool drew = false;
-    for (int k = 0; k < kBands; ++k) {
+    for (int k = 0; k < scanned; ++k) {
       const int band = fromBottom ? kBands - 1 - k : k;
       Progress& p = progress_[size_t(band)];
       if (p.drawn.load(std::memory_order_relaxed) >= p.ready.load(std::memory_order_relaxed) ||
@@ -326,16 +331,19 @@ class Renderer::Workers {
       left_.notify_all();
     }
   }
-  // A helper's round: draws whatever is ready until the caller closes the round. While nothing
-  // comes it polls, then rests a little between polls, so a frame spent on other work costs the
-  // helper's processor little.
+  // A helper's round: draws whatever is ready until the caller closes the round. Until then it
+  // keeps to the bottom bands, the share the caller leaves to the helpers when it draws at the
+  // read: a band that both drew in one frame had its pixels carried from one processor's cache to
+  // the other, and that cost more than the earlier start gained. While nothing comes it polls,
+  // then rests a little between polls, so a frame spent on other work costs the helper's
+  // processor little.
   void DrawUntilClosed() {
     constexpr int kPollsBeforeRest = 2000;
     constexpr auto kRest = std::chrono::microseconds(100);
     int idle = 0;
     for (;;) {
       const bool closing = closing_.load(std::memory_order_acquire);
-      if (DrawReady(true)) {
+      if (DrawReady(true, closing ? kBands : helpersBands_)) {
         idle = 0;
         continue;
       }
@@ -351,6 +359,7 @@ class Renderer::Workers {
 
   Renderer& renderer_;
   alignas(64) const Places places_;  // the renderer's, fixed while helpers live
+  const int helpersBands_;           // the bottom bands the helpers draw before the read
   std::vector<std::thread> threads_;
   std::array<Progress, kBands> progress_;
   std::mutex mutex_;
