@@ -81,16 +81,18 @@ struct Blend16 {
   void Blend(uint32_t* dst, __m512i s, __mmask16 k) const {
     if (forceAlpha) s = _mm512_or_si512(s, alpha);
     if (op == BlendOp::kOver && !forceAlpha) {
-      const __mmask16 visible = _mm512_test_epi32_mask(s, alpha);
-      if (visible == 0) return;  // all transparent
       if (!scale) {
-        // Every pixel written opaque: the source as it is.
-        const __mmask16 lanes = masked ? k : __mmask16(0xFFFF);
-        const __mmask16 opaque = _mm512_cmpeq_epi32_mask(_mm512_and_si512(s, alpha), alpha);
-        if ((opaque & lanes) == lanes) {
+        // Every pixel written opaque: the source as it is. (A pixel is opaque when it is at least
+        // 0xFF000000. A group with no visible pixel is not looked for: the runs of a picture leave
+        // out its transparent stretches, and blending one, premultiplied, changes nothing.)
+        const __mmask16 opaque = _mm512_cmpge_epu32_mask(s, alpha);
+        if (masked ? (opaque & k) == k : _kortestc_mask16_u8(opaque, opaque)) {
           Store<masked>(dst, s, k);
           return;
         }
+      } else {
+        const __mmask16 visible = _mm512_test_epi32_mask(s, alpha);
+        if (visible == 0) return;  // all transparent
       }
     }
     if ((op == BlendOp::kAdd || op == BlendOp::kSub) && scale &&
