@@ -209,5 +209,46 @@ TEST(RendererBandTest, DrawingsSharedOutWhileKeptDrawWhatDrawingAtOnceDraws) {
   }
 }
 
+// A kept drawing's picture may be let go of by its owner before the drawing is made: the renderer
+// keeps it alive until then. Each picture here is let go of right after its drawings, and a decoy
+// of the same size takes its place in memory; more pictures than the renderer remembers as kept
+// lately, of every kind of drawing that reads a picture.
+TEST(RendererBandTest, PicturesLetGoOfWhileKeptAreDrawnAsTheyWere) {
+  auto frame = [](Renderer& r) {
+    std::vector<std::shared_ptr<Picture>> decoys;
+    r.Clear();
+    for (int k = 0; k < 200; ++k) {
+      const int width = 10 + k % 23, height = 8 + k % 17;
+      {
+        const ImageView view{
+            Picture::FromStraight(width, height, Sprite(width, height, uint32_t(k)),
+                                  Transparency::kAlpha),
+            0, 0, width, height};
+        const int x = (k * 37) % 600, y = (k * 53) % 440;
+        r.SetBlend(k % 2, 200);
+        r.DrawImage(x, y, view, 1);
+        r.DrawImageRotated(x + 20, y + 20, 1.5, k / 10.0, view, 1, 0);
+        r.DrawImageStretched(x, y, x + 40, y + 30, view, 1);
+        r.DrawImageQuad(float(x), float(y), float(x + 30), float(y + 5), float(x + 35),
+                        float(y + 30), float(x + 2), float(y + 25), view, 1);
+      }
+      decoys.push_back(Picture::FromStraight(
+          width, height, Sprite(width, height, uint32_t(k + 999)), Transparency::kAlpha));
+    }
+    const auto pixels = r.Pixels();
+    return std::vector<uint32_t>(pixels.begin(), pixels.end());
+  };
+  Renderer atOnce;
+  const std::vector<uint32_t> expected = frame(atOnce);
+  for (int threads : {1, 2}) {
+    Renderer banded(Renderer::Drawing::kBanded, threads);
+    const std::vector<uint32_t> pixels = frame(banded);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+      ASSERT_EQ(pixels[i], expected[i])
+          << threads << " threads, pixel " << i % kScreenWidth << ", " << i / kScreenWidth;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace platform
