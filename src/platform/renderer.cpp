@@ -62,14 +62,19 @@ inline void PrefetchForWriting(const void* p) {
 #endif
 }
 
-// The room of the entry kWriteAhead past the end of a kept list, fetched ready to be written,
-// if the list has that room already.
+// Adds an entry to a kept list and returns its index. With `ahead`, the room of the entry
+// kWriteAhead past it, if the list has that room already, is fetched ready to be written: every
+// cache line it covers.
 template <typename T>
-void PrefetchRoomAhead(const std::vector<T>& list) {
-  if (list.size() + kWriteAhead >= list.capacity()) return;
-  const char* const room = reinterpret_cast<const char*>(list.data() + list.size() + kWriteAhead);
-  for (size_t offset = 0; offset < sizeof(T); offset += 64) PrefetchForWriting(room + offset);
-  PrefetchForWriting(room + sizeof(T) - 1);  // the last line, where the entry starts within one
+uint32_t Append(std::vector<T>& list, const T& entry, bool ahead) {
+  if (ahead && list.size() + kWriteAhead < list.capacity()) {
+    const uintptr_t room = reinterpret_cast<uintptr_t>(list.data() + list.size() + kWriteAhead);
+    for (uintptr_t line = room & ~uintptr_t(63); line < room + sizeof(T); line += 64) {
+      PrefetchForWriting(reinterpret_cast<const void*>(line));
+    }
+  }
+  list.push_back(entry);
+  return uint32_t(list.size() - 1);
 }
 
 // Largest 64-bit-safe sum of two ints.
@@ -417,7 +422,8 @@ RowBlender Renderer::Blender(bool ignoreAlpha, bool srcOpaque) const {
   return MakeRowBlender(mode_, param_, tint_, ignoreAlpha, srcOpaque);
 }
 
-void Renderer::Submit(const Command& command, bool hidesAll) {
+void Renderer::Submit(const Command& command, const std::shared_ptr<const Picture>& picture,
+                      bool hidesAll) {
   const bool shared = workers_ && workers_->Open();
   if (hidesAll && drawing_ == Drawing::kBanded && !shared) {
     // Nothing kept so far can show through this one: it is never drawn. (Once helpers draw, they
@@ -432,9 +438,7 @@ void Renderer::Submit(const Command& command, bool hidesAll) {
     return;
   }
   if (command.top < command.bottom) {
-    if (threads_ > 1) PrefetchRoomAhead(commands_);
-    commands_.push_back(command);
-    const uint32_t index = uint32_t(commands_.size() - 1);
+    const uint32_t index = Append(commands_, command, threads_ > 1);
     for (int band = command.top / kBandRows; band <= (command.bottom - 1) / kBandRows; ++band) {
       std::vector<uint32_t>& list = bands_[size_t(band)];
       list.push_back(index);
@@ -442,6 +446,7 @@ void Renderer::Submit(const Command& command, bool hidesAll) {
       // them.
       if (shared && list.size() % kPublishEvery == 0) workers_->Publish(band);
     }
+    if (picture) Keep(picture);
   }
   // The lists are drawn before they outgrow the room kept for them.
   if (commands_.size() >= kMostKept || stretches_.size() >= kMostParts ||
@@ -507,8 +512,9 @@ void Renderer::FillRect(int64_t left, int64_t top, int64_t right, int64_t bottom
   c.left = int16_t(left);
   c.count = int16_t(right - left);
   c.fill = Command::Fill{fill.kernel, fill.colour};
-  Submit(c, fill.replaces && c.left == 0 && c.count == kScreenWidth && c.top == 0 &&
-                c.bottom == kScreenHeight);
+  Submit(c, nullptr,
+         fill.replaces && c.left == 0 && c.count == kScreenWidth && c.top == 0 &&
+             c.bottom == kScreenHeight);
 }
 
 void Renderer::Clear() {
@@ -569,9 +575,9 @@ void Renderer::DrawImage(int x, int y, const ImageView& view, int transparent) {
                      picture.runs.data(),
                      int32_t(picture.width),
                      int32_t(firstColumn)};
-  Submit(c, whole && blend.replaces && c.left == 0 && c.count == kScreenWidth && c.top == 0 &&
-                c.bottom == kScreenHeight);
-  if (drawing_ == Drawing::kBanded) Keep(view.source);
+  Submit(c, view.source,
+         whole && blend.replaces && c.left == 0 && c.count == kScreenWidth && c.top == 0 &&
+             c.bottom == kScreenHeight);
 }
 
 void Renderer::Keep(const std::shared_ptr<const Picture>& picture) {
@@ -675,15 +681,12 @@ void Renderer::DrawAffine(const double inverse[6], double top, double bottom, co
   }
   Affine affine{blend, PictureRect(view), {}};
   std::copy(inverse, inverse + 6, affine.inverse);
-  if (threads_ > 1) PrefetchRoomAhead(affines_);
-  affines_.push_back(std::move(affine));
   Command c;
   c.kind = Command::Kind::kAffine;
   c.top = int16_t(firstRow);
   c.bottom = int16_t(std::max(firstRow, endRow));
-  c.part = uint32_t(affines_.size() - 1);
-  Submit(c);
-  if (drawing_ == Drawing::kBanded) Keep(view.source);
+  c.part = Append(affines_, affine, threads_ > 1);
+  Submit(c, view.source);
 }
 
 void Renderer::DrawImageRotated(int cx, int cy, double scale, double angle, const ImageView& view,
@@ -714,17 +717,15 @@ void Renderer::DrawImageStretched(int x1, int y1, int x2, int y2, const ImageVie
   const int64_t bottom = std::min<int64_t>(std::max(y1, y2), kScreenHeight);
   if (left >= right || top >= bottom) return;
   const bool trim = transparent != 0 && view.source->spans.size() == size_t(view.source->height);
-  if (threads_ > 1) PrefetchRoomAhead(stretches_);
-  stretches_.push_back(Stretch{blend, PictureRect(view), x1, y1, x2, y2, trim});
   Command c;
   c.kind = Command::Kind::kStretch;
   c.top = int16_t(top);
   c.bottom = int16_t(bottom);
   c.left = int16_t(left);
   c.count = int16_t(right - left);
-  c.part = uint32_t(stretches_.size() - 1);
-  Submit(c);
-  if (drawing_ == Drawing::kBanded) Keep(view.source);
+  c.part =
+      Append(stretches_, Stretch{blend, PictureRect(view), x1, y1, x2, y2, trim}, threads_ > 1);
+  Submit(c, view.source);
 }
 
 // ---- Quads as two triangles
@@ -763,15 +764,12 @@ void Renderer::DrawTriangle(const double* screen, const double* texture, const I
   const int firstRow = std::max(0, int(std::floor(std::clamp(top, -1.0, 481.0))));
   const int endRow = std::min(kScreenHeight, int(std::ceil(std::clamp(bottom, -1.0, 481.0))));
   if (firstRow >= endRow) return;
-  if (threads_ > 1) PrefetchRoomAhead(triangles_);
-  triangles_.push_back(std::move(t));
   Command c;
   c.kind = Command::Kind::kTriangle;
   c.top = int16_t(firstRow);
   c.bottom = int16_t(endRow);
-  c.part = uint32_t(triangles_.size() - 1);
-  Submit(c);
-  if (drawing_ == Drawing::kBanded) Keep(view.source);
+  c.part = Append(triangles_, t, threads_ > 1);
+  Submit(c, view.source);
 }
 
 void Renderer::DrawImageQuad(float x1, float y1, float x2, float y2, float x3, float y3, float x4,

@@ -97,9 +97,11 @@ class Renderer {
                   int transparent);
   void DrawTriangle(const double* screen, const double* texture, const ImageView& view,
                     const RowBlender& blend);
-  // Draws the command now or keeps it, as the renderer's drawing is. hidesAll: the command
-  // replaces every pixel of the screen, so nothing kept before it needs drawing.
-  void Submit(const Command& command, bool hidesAll = false);
+  // Draws the command now or keeps it, as the renderer's drawing is; a kept command's picture
+  // (none for a box) is kept alive until it is drawn. hidesAll: the command replaces every pixel
+  // of the screen, so nothing kept before it needs drawing.
+  void Submit(const Command& command, const std::shared_ptr<const Picture>& picture,
+              bool hidesAll = false);
   // Where the framebuffer and the kept lists lie now.
   struct Places;
   Places Here();
