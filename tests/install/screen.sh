@@ -35,27 +35,30 @@ window_report() {
     "$(tail -c 2000 "$out" 2>/dev/null)"
 }
 
-# Waits for the window captioned Zandrelle of process $1; sets window and its place (wx wy ww wh).
-find_window() {
-  local pid=$1 _
-  window=""
-  local geometry=""
-  for _ in $(seq 300); do
+# Waits at most $2 seconds for the window captioned Zandrelle of process $1; sets window and
+# window_geometry (as xdotool getwindowgeometry --shell gives it).
+wait_window() {
+  local pid=$1 seconds=$2 _
+  for _ in $(seq $((seconds * 10))); do
     window=$(xdotool search --onlyvisible --name '^Zandrelle$' 2>/dev/null | head -n1)
     # A window found may be gone a moment later (an earlier run's, not yet cleared away by the X
     # server): only one whose geometry can be read counts.
-    if [ -n "$window" ] && geometry=$(xdotool getwindowgeometry --shell "$window" 2>/dev/null); then
-      break
+    if [ -n "$window" ] &&
+      window_geometry=$(xdotool getwindowgeometry --shell "$window" 2>/dev/null); then
+      return
     fi
-    window=""
     kill -0 "$pid" 2>/dev/null ||
       fail "the game ended before showing a window; $(window_report "$pid" "$work/game.out")"
     sleep 0.1
   done
-  [ -n "$window" ] ||
-    fail "no window captioned Zandrelle within 30 s; $(window_report "$pid" "$work/game.out")"
+  fail "no window captioned Zandrelle within $seconds s; $(window_report "$pid" "$work/game.out")"
+}
+
+# Waits for the window captioned Zandrelle of process $1; sets window and its place (wx wy ww wh).
+find_window() {
+  wait_window "$1" 30
   local X Y WIDTH HEIGHT SCREEN
-  eval "$geometry"
+  eval "$window_geometry"
   wx=$X wy=$Y ww=$WIDTH wh=$HEIGHT
   [ "${ww}x${wh}" = 640x480 ] || fail "the window is ${ww}x${wh}, not 640x480"
   # Without a window manager the focus goes where it is set: on the game.

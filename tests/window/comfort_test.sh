@@ -73,20 +73,8 @@ start_game() {
   (cd "$run" && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} \
     ZANDRELLE_TEST_VIRTUAL_PAD="$work/pad" exec "$game" >"$work/game.out" 2>&1) &
   game_pid=$!
-  local _
-  window=""
   # A busy machine (other tests, two cores) may take a while over start-up.
-  for _ in $(seq 600); do
-    window=$(xdotool search --onlyvisible --name '^Zandrelle$' 2>/dev/null | head -n1)
-    # Only a window whose geometry can be read: an earlier run's may linger for a moment.
-    [ -n "$window" ] && xdotool getwindowgeometry "$window" >/dev/null 2>&1 && break
-    window=""
-    kill -0 "$game_pid" 2>/dev/null ||
-      fail "the game ended before showing a window; $(window_report "$game_pid" "$work/game.out")"
-    sleep 0.1
-  done
-  [ -n "$window" ] ||
-    fail "no window captioned Zandrelle within 60 s; $(window_report "$game_pid" "$work/game.out")"
+  wait_window "$game_pid" 60
   focus_game
   geometry
 }
