@@ -53,6 +53,22 @@ void PrepareHeap() {
   mallopt(M_MMAP_THRESHOLD, int(kLargestPicture));
 }
 
+// Play allocates from the top of the heap, past what loading left there. The first megabytes of
+// it are made resident at the first frame shown after loading: a page first touched in play is
+// zeroed by the system in that frame, 2 MB at once in the advised heap, which made the slowest
+// frames of a first game (several milliseconds each on a virtual machine). The block is taken and
+// given back, so play's allocations then find its pages ready.
+void WarmPlayHeap() {
+  constexpr size_t kPlayHeapBytes = 6 << 20;
+  constexpr uintptr_t kPage = 4096;
+  if (void* block = std::malloc(kPlayHeapBytes)) {
+    const uintptr_t from = (uintptr_t(block) + kPage - 1) & ~(kPage - 1);
+    const uintptr_t to = (uintptr_t(block) + kPlayHeapBytes) & ~(kPage - 1);
+    madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+    std::free(block);
+  }
+}
+
 // Size of the stand-in picture a backend that reads no files hands out: the whole screen, so every
 // cut the game makes from a loaded picture has the size it asked for.
 constexpr int kStandInWidth = kScreenWidth;
@@ -79,6 +95,7 @@ struct SharedState {
   bool skipPixelWork = false;  // SkipPixelWork: drawing and presenting move no pixels
   int framesPerPresent = 1;    // SetFramesPerPresent
   uint32_t presentCalls = 0;   // PresentFrame calls, for framesPerPresent
+  bool loadedSincePresent = false;  // a picture or sound was loaded since the last PresentFrame
   int lastPad = 0;             // what ReadPad last returned
   bool injecting = false;      // InjectInput in force
   int injectedPad = 0;
@@ -231,6 +248,10 @@ void PresentFrame() {
   auto& backend = ActiveBackend();
   backend.Observe("PresentFrame", -1, {});
   auto& s = Shared();
+  if (s.loadedSincePresent) {
+    s.loadedSincePresent = false;
+    platform::WarmPlayHeap();
+  }
   if (++s.presentCalls % uint32_t(s.framesPerPresent) != 0) return;
   if (Drawing()) platform::DrawDebugText();
   backend.Present(s.skipPixelWork ? nullptr : platform::FramePixels());
@@ -258,6 +279,7 @@ int LoadImageFile(const char* path, int /*flags*/) {
   if (!backend.AllowLoad("LoadImageFile", path)) return -1;
   if (!backend.DecodesFiles()) return platform::StandInCut(0, 0, platform::kStandInWidth,
                                                            platform::kStandInHeight);
+  Shared().loadedSincePresent = true;
   return Shared().images.LoadFile(path);
 }
 
@@ -267,6 +289,7 @@ int LoadImageCells(const char* path, int total, int columns, int rows, int cellW
   auto& backend = ActiveBackend();
   if (!backend.AllowLoad("LoadImageCells", path)) return -1;
   if (backend.DecodesFiles()) {
+    Shared().loadedSincePresent = true;
     return Shared().images.LoadCells(path, total, columns, rows, cellWidth, cellHeight, handles);
   }
   if (handles == nullptr || total <= 0 || columns <= 0 || rows <= 0 || cellWidth <= 0 ||
@@ -396,6 +419,7 @@ int LoadSoundFile(const char* path, int voices, int /*reserved*/) {
   if (path == nullptr) return -1;
   auto& backend = ActiveBackend();
   if (!backend.AllowLoad("LoadSoundFile", path)) return -1;
+  Shared().loadedSincePresent = true;
   return backend.LoadSound(path, voices);
 }
 
