@@ -84,11 +84,16 @@ struct Blend16 {
       if (!scale) {
         // Every pixel written opaque: the source as it is. (A pixel is opaque when it is at least
         // 0xFF000000. A group with no visible pixel is not looked for: the runs of a picture leave
-        // out its transparent stretches, and blending one, premultiplied, changes nothing.)
-        const __mmask16 opaque = _mm512_cmpge_epu32_mask(s, alpha);
-        if (masked ? (opaque & k) == k : _kortestc_mask16_u8(opaque, opaque)) {
-          Store<masked>(dst, s, k);
-          return;
+        // out its transparent stretches, and blending one, premultiplied, changes nothing.) The
+        // last group of a row is always blended: most sprite rows are that one group, whether it
+        // is opaque changes from row to row, and the mispredicted tests cost more than the blends
+        // they saved. Blending an opaque pixel gives the source exactly.
+        if (!masked) {
+          const __mmask16 opaque = _mm512_cmpge_epu32_mask(s, alpha);
+          if (_kortestc_mask16_u8(opaque, opaque)) {
+            Store<false>(dst, s, k);
+            return;
+          }
         }
       } else {
         const __mmask16 visible = _mm512_test_epi32_mask(s, alpha);
