@@ -190,6 +190,7 @@ struct Renderer::Triangle {
   // An edge with its upper end (a) first.
   struct Edge {
     double ax, ay, bx, by;
+    double dx, dy;  // bx - ax, by - ay
   };
   RowBlender blend;
   PictureRect view;
@@ -777,8 +778,9 @@ void Renderer::DrawTriangle(const double* screen, const double* texture, const I
     const double* p = screen + 2 * k;
     const double* q = screen + 2 * ((k + 1) % 3);
     const bool pFirst = p[1] < q[1] || (p[1] == q[1] && p[0] <= q[0]);
-    t.edges[k] =
-        pFirst ? Triangle::Edge{p[0], p[1], q[0], q[1]} : Triangle::Edge{q[0], q[1], p[0], p[1]};
+    const double* a = pFirst ? p : q;
+    const double* b = pFirst ? q : p;
+    t.edges[k] = Triangle::Edge{a[0], a[1], b[0], b[1], b[0] - a[0], b[1] - a[1]};
   }
   const double top = std::min({screen[1], screen[3], screen[5]});
   const double bottom = std::max({screen[1], screen[3], screen[5]});
@@ -924,21 +926,34 @@ void Renderer::DrawAffineRows(uint32_t* pixels, const Affine& a, int from, int t
 
 void Renderer::DrawTriangleRows(uint32_t* pixels, const Triangle& t, int from, int to) {
   RowSampler sampler(t.view, t.blend, FixedStep(t.uX), FixedStep(t.vX));
-  for (int row = from; row < to; ++row) {
-    const double yc = row + 0.5;
-    double xs[3];
-    int crossings = 0;
-    for (const Triangle::Edge& e : t.edges) {
-      if (e.ay <= yc && yc < e.by)
-        xs[crossings++] = e.ax + (yc - e.ay) * (e.bx - e.ax) / (e.by - e.ay);
+  // The spans of a few rows are found first, then drawn: finding them is arithmetic alone, so the
+  // rows' divisions overlap one another instead of each waiting on the row drawn before it.
+  constexpr int kRowsAtOnce = 16;
+  struct Span {
+    int row, first, end;
+  };
+  std::array<Span, kRowsAtOnce> spans;
+  for (int rows = from; rows < to; rows += kRowsAtOnce) {
+    const int rowsEnd = std::min(to, rows + kRowsAtOnce);
+    int count = 0;
+    for (int row = rows; row < rowsEnd; ++row) {
+      const double yc = row + 0.5;
+      double xs[3];
+      int crossings = 0;
+      for (const Triangle::Edge& e : t.edges) {
+        if (e.ay <= yc && yc < e.by) xs[crossings++] = e.ax + (yc - e.ay) * e.dx / e.dy;
+      }
+      if (crossings < 2) continue;
+      int first = 0, end = 0;
+      CentreRange(std::min(xs[0], xs[1]), std::max(xs[0], xs[1]), first, end);
+      if (first < end) spans[size_t(count++)] = Span{row, first, end};
     }
-    if (crossings < 2) continue;
-    int first = 0, end = 0;
-    CentreRange(std::min(xs[0], xs[1]), std::max(xs[0], xs[1]), first, end);
-    if (first >= end) continue;
-    const double xa = first + 0.5;
-    sampler.Row(pixels + size_t(row) * kScreenWidth, first, end, t.uX * xa + t.uY * yc + t.u0,
-                t.vX * xa + t.vY * yc + t.v0);
+    for (int i = 0; i < count; ++i) {
+      const Span& span = spans[size_t(i)];
+      const double xa = span.first + 0.5, yc = span.row + 0.5;
+      sampler.Row(pixels + size_t(span.row) * kScreenWidth, span.first, span.end,
+                  t.uX * xa + t.uY * yc + t.u0, t.vX * xa + t.vY * yc + t.v0);
+    }
   }
 }
 
