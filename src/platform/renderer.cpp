@@ -187,10 +187,10 @@ struct Renderer::Affine {
 };
 
 struct Renderer::Triangle {
-  // An edge with its upper end (a) first.
+  // An edge from its upper end (ax, ay) to its lower end, (dx, dy) away, which lies on row by.
   struct Edge {
-    double ax, ay, bx, by;
-    double dx, dy;  // bx - ax, by - ay
+    double ax, ay, by;
+    double dx, dy;
   };
   RowBlender blend;
   PictureRect view;
@@ -780,7 +780,7 @@ void Renderer::DrawTriangle(const double* screen, const double* texture, const I
     const bool pFirst = p[1] < q[1] || (p[1] == q[1] && p[0] <= q[0]);
     const double* a = pFirst ? p : q;
     const double* b = pFirst ? q : p;
-    t.edges[k] = Triangle::Edge{a[0], a[1], b[0], b[1], b[0] - a[0], b[1] - a[1]};
+    t.edges[k] = Triangle::Edge{a[0], a[1], b[1], b[0] - a[0], b[1] - a[1]};
   }
   const double top = std::min({screen[1], screen[3], screen[5]});
   const double bottom = std::max({screen[1], screen[3], screen[5]});
