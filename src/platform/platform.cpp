@@ -20,6 +20,7 @@
 #include "platform/image_store.h"
 #include "platform/random_source.h"
 #include "platform/renderer.h"
+#include "platform/resident_pages.h"
 
 namespace platform {
 namespace {
@@ -60,11 +61,8 @@ void PrepareHeap() {
 // given back, so play's allocations then find its pages ready.
 void WarmPlayHeap() {
   constexpr size_t kPlayHeapBytes = 6 << 20;
-  constexpr uintptr_t kPage = 4096;
   if (void* block = std::malloc(kPlayHeapBytes)) {
-    const uintptr_t from = (uintptr_t(block) + kPage - 1) & ~(kPage - 1);
-    const uintptr_t to = (uintptr_t(block) + kPlayHeapBytes) & ~(kPage - 1);
-    madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+    MakeResident(block, kPlayHeapBytes);
     std::free(block);
   }
 }

@@ -12,7 +12,6 @@
 #include "platform/renderer.h"
 
 #include <sched.h>
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <atomic>
@@ -24,6 +23,7 @@
 #include <thread>
 
 #include "platform/blend_kernels.h"
+#include "platform/resident_pages.h"
 
 namespace platform {
 
@@ -43,6 +43,7 @@ constexpr size_t kMostParts = size_t(1) << 13;
 // when the renderer is made.
 constexpr size_t kResidentKept = size_t(1) << 14;
 constexpr size_t kResidentParts = size_t(1) << 11;
+static_assert(kResidentKept <= kMostKept && kResidentParts <= kMostParts);
 // Drawings kept before helper threads start on them: by then a frame has laid its background,
 // which hides everything under it and so is best kept from helpers that would draw what it hides.
 constexpr size_t kKeptBeforeSharing = 32;
@@ -80,17 +81,6 @@ uint32_t Append(std::vector<T>& list, const T& entry, bool ahead) {
   }
   list.push_back(entry);
   return uint32_t(list.size() - 1);
-}
-
-// Has the system give the room of a list's first `entries` entries its pages now, where it can,
-// rather than when a frame first writes there.
-template <typename T>
-void MakeResident(const std::vector<T>& list, size_t entries) {
-  constexpr uintptr_t kPage = 4096;
-  const uintptr_t from = reinterpret_cast<uintptr_t>(list.data()) & ~(kPage - 1);
-  const uintptr_t to =
-      reinterpret_cast<uintptr_t>(list.data() + std::min(entries, list.capacity()));
-  madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
 }
 
 // Largest 64-bit-safe sum of two ints.
@@ -418,11 +408,14 @@ Renderer::Renderer(Drawing drawing, int threads)
       stretches_.reserve(kMostParts);
       affines_.reserve(kMostParts);
       triangles_.reserve(kMostParts);
-      MakeResident(commands_, kResidentKept);
-      for (const std::vector<uint32_t>& band : bands_) MakeResident(band, kResidentKept);
-      MakeResident(stretches_, kResidentParts);
-      MakeResident(affines_, kResidentParts);
-      MakeResident(triangles_, kResidentParts);
+      auto resident = [](const auto& list, size_t entries) {
+        MakeResident(list.data(), entries * sizeof(list[0]));
+      };
+      resident(commands_, kResidentKept);
+      for (const std::vector<uint32_t>& band : bands_) resident(band, kResidentKept);
+      resident(stretches_, kResidentParts);
+      resident(affines_, kResidentParts);
+      resident(triangles_, kResidentParts);
     }
   }
 }
