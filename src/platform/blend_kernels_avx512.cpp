@@ -263,7 +263,9 @@ void BlendImage(const ImageRows& block, const BlendFactors& f) {
 
 void CopyImage(const ImageRows& block, const BlendFactors&) {
   if (!block.ranges && block.count == block.dstStride && block.count == block.srcStride) {
-    CopyPixels(block.dst, block.src, block.rows * block.count);  // rows back to back: one copy
+    // Rows back to back (the whole screen): one copy, by the C library, whose copy of large
+    // blocks is tuned for each processor and beat this file's loop.
+    __builtin_memcpy(block.dst, block.src, sizeof(uint32_t) * unsigned(block.rows * block.count));
     return;
   }
   ForEachImageRow(block, CopyPixels);
