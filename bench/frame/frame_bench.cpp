@@ -14,7 +14,10 @@
 // With a fifth argument, bench_frame FOLDER 0 0 wide ITEMS [once|banded|shared], it only records
 // the first heaviest frame with ITEMS items or more and draws its calls again and again, at once
 // and banded (one thread, then one per processor it may use): the same work every time, so the
-// least time shows the renderer's own cost even on a busy machine.
+// least time shows the renderer's own cost even on a busy machine. Two more last arguments tell
+// where that frame's time goes: `calls` times its calls drawn at once, by operation and picture
+// size; `hidden` counts the visible pixels of its pictures drawn straight that pictures drawn
+// later hide with opaque pixels, the work that hidden-pixel culling could leave out.
 #include <time.h>
 #include <unistd.h>
 
@@ -27,6 +30,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -336,6 +340,106 @@ void ReplayFrame(const RecordedFrame& frame, const std::string& only) {
   }
 }
 
+// What a recorded call is, for the breakdowns: its operation, and for a picture its size and the
+// blend mode it was drawn in.
+std::string CallKind(const RecordedFrame& frame, const platform::RecordedCall& call) {
+  const auto found = frame.views.find(call.handle);
+  if (call.op.rfind("Draw", 0) != 0 || found == frame.views.end()) return call.op;
+  char kind[80];
+  std::snprintf(kind, sizeof kind, "%s %dx%d mode %d", call.op.c_str(), found->second.width,
+                found->second.height, call.blendMode);
+  return kind;
+}
+
+// The recorded frame's calls drawn at once, each timed on its own: per kind of call, the least
+// time over 30 passes of the sum of its calls, largest first. Each timing's own cost (the least
+// time of an empty one) is taken off.
+void TimeCalls(const RecordedFrame& frame) {
+  auto view = [&frame](int handle) -> const platform::ImageView* {
+    const auto found = frame.views.find(handle);
+    return found == frame.views.end() ? nullptr : &found->second;
+  };
+  double clockCost = 1e9;
+  for (int i = 0; i < 1000; ++i) {
+    const Clock::time_point start = Clock::now();
+    clockCost = std::min(clockCost,
+                         std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+  }
+  std::map<std::string, int> calls;
+  std::vector<std::string> kinds;
+  for (const platform::RecordedCall& call : frame.calls) {
+    kinds.push_back(CallKind(frame, call));
+    ++calls[kinds.back()];
+  }
+  platform::Renderer renderer;
+  std::map<std::string, double> least;
+  for (int pass = 0; pass < 30; ++pass) {
+    std::map<std::string, double> sum;
+    for (size_t i = 0; i < frame.calls.size(); ++i) {
+      const Clock::time_point start = Clock::now();
+      platform::ReplayDrawing(std::span(&frame.calls[i], 1), renderer, view);
+      sum[kinds[i]] +=
+          std::chrono::duration<double, std::micro>(Clock::now() - start).count() - clockCost;
+    }
+    for (const auto& [kind, micros] : sum) {
+      least[kind] = pass == 0 ? micros : std::min(least[kind], micros);
+    }
+  }
+  std::vector<std::pair<double, std::string>> largest;
+  double total = 0;
+  for (const auto& [kind, micros] : least) {
+    largest.emplace_back(micros, kind);
+    total += micros;
+  }
+  std::sort(largest.rbegin(), largest.rend());
+  std::printf("the recorded frame's calls drawn at once (least of 30 passes), %.0f us in all:\n",
+              total);
+  for (const auto& [micros, kind] : largest) {
+    if (micros < 0.002 * total) break;
+    std::printf("  %-36s %5d calls %8.1f us %5.1f %% %8.0f ns a call\n", kind.c_str(), calls[kind],
+                micros, 100 * micros / total, 1000 * micros / calls[kind]);
+  }
+}
+
+// The visible pixels of the recorded frame's pictures drawn straight (DrawImage), and of them
+// those that a straight picture drawn later hides with an opaque pixel in a blend that replaces
+// what is under it: pixels whose drawing changes nothing that is shown. Other calls are left out
+// (turned, stretched and quad pictures are counted as neither hidden nor hiding).
+void CountHidden(const RecordedFrame& frame) {
+  constexpr int kWidth = platform::kScreenWidth, kHeight = platform::kScreenHeight;
+  std::vector<bool> hidden(size_t(kWidth) * kHeight, false);  // by a picture drawn after
+  std::map<std::string, std::array<double, 2>> counts;        // visible, hidden
+  for (auto call = frame.calls.rbegin(); call != frame.calls.rend(); ++call) {
+    const auto found = frame.views.find(call->handle);
+    if (call->op != "DrawImage" || call->args.size() != 3 || found == frame.views.end()) continue;
+    const platform::ImageView& view = found->second;
+    const int x = int(call->args[0]), y = int(call->args[1]);
+    const bool transparent = call->args[2] != 0;
+    const bool replaces = call->blendMode == 0 || (call->blendMode == 1 && call->blendParam == 255);
+    std::array<double, 2>& count = counts[CallKind(frame, *call)];
+    for (int row = std::max(0, -y); row < view.height && y + row < kHeight; ++row) {
+      for (int column = std::max(0, -x); column < view.width && x + column < kWidth; ++column) {
+        const uint32_t pixel = view.At(column, row);
+        if (transparent && pixel == 0) continue;
+        const size_t at = size_t(y + row) * kWidth + size_t(x + column);
+        ++count[0];
+        count[1] += hidden[at];
+        if (replaces && (!transparent || pixel >= 0xFF000000u)) hidden[at] = true;
+      }
+    }
+  }
+  std::array<double, 2> all{};
+  std::printf("visible pixels of the recorded frame's straight pictures, and those hidden:\n");
+  for (const auto& [kind, count] : counts) {
+    std::printf("  %-36s %9.0f %9.0f  %5.1f %%\n", kind.c_str(), count[0], count[1],
+                100 * count[1] / std::max(1.0, count[0]));
+    all[0] += count[0];
+    all[1] += count[1];
+  }
+  std::printf("  %-36s %9.0f %9.0f  %5.1f %%\n", "all", all[0], all[1],
+              100 * all[1] / std::max(1.0, all[0]));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -352,7 +456,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (argc > 5) {  // the replay alone: a sixth argument gives the least items of its frame
-    ReplayFrame(RecordHeavyFrame(static_cast<size_t>(std::atoi(argv[5]))), argc > 6 ? argv[6] : "");
+    const RecordedFrame frame = RecordHeavyFrame(static_cast<size_t>(std::atoi(argv[5])));
+    const std::string only = argc > 6 ? argv[6] : "";
+    if (only == "calls") {
+      TimeCalls(frame);
+    } else if (only == "hidden") {
+      CountHidden(frame);
+    } else {
+      ReplayFrame(frame, only);
+    }
     return 0;
   }
   constexpr int kSettle = 120;  // the ship's entry and the first volley
