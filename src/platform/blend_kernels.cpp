@@ -241,15 +241,22 @@ void CopyRow(uint32_t* dst, const uint32_t* src, int count, const BlendFactors&)
   std::memcpy(dst, src, size_t(count) * sizeof(uint32_t));
 }
 
+void CopyImageRows(const ImageRows& block, const BlendFactors& f) {
+  ForEachImageRow(
+      block, [&f](uint32_t* dst, const uint32_t* src, int count) { CopyRow(dst, src, count, f); });
+}
+
 // A block whose rows lie back to back in the framebuffer and in the picture (a full-width
-// picture drawn across the whole width) is one copy.
+// picture drawn across the whole width, as every frame's background) is one copy by the C
+// library, whose copy of large blocks is tuned for each processor and beats the kernels' own
+// loops; any other block goes row by row through `rows`, of the kernel width in use.
+template <ImageKernel rows>
 void CopyImage(const ImageRows& block, const BlendFactors& f) {
   if (!block.ranges && block.count == block.dstStride && block.count == block.srcStride) {
     std::memcpy(block.dst, block.src, size_t(block.rows) * size_t(block.count) * sizeof(uint32_t));
     return;
   }
-  ForEachImageRow(
-      block, [&f](uint32_t* dst, const uint32_t* src, int count) { CopyRow(dst, src, count, f); });
+  rows(block, f);
 }
 
 int WidestAvailable() { return avx512::Available() ? 16 : wide::Available() ? 8 : 4; }
@@ -262,7 +269,9 @@ void Use(RowBlender& blender) {
   const bool eight = kernelWidth >= 8, sixteen = kernelWidth >= 16;
   if (kPlainCopy<op, scale, forceAlpha>) {
     blender.kernel = CopyRow;
-    blender.image = sixteen ? avx512::CopyImage : eight ? wide::CopyImage : CopyImage;
+    blender.image = sixteen ? CopyImage<avx512::CopyImageRows>
+                    : eight ? CopyImage<wide::CopyImageRows>
+                            : CopyImage<CopyImageRows>;
   } else {
     blender.kernel = sixteen ? avx512::BlendRow<op, scale, forceAlpha>
                      : eight ? wide::BlendRow<op, scale, forceAlpha>

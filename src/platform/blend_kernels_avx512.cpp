@@ -261,13 +261,7 @@ void BlendImage(const ImageRows& block, const BlendFactors& f) {
   });
 }
 
-void CopyImage(const ImageRows& block, const BlendFactors&) {
-  if (!block.ranges && block.count == block.dstStride && block.count == block.srcStride) {
-    // Rows back to back (the whole screen): one copy, by the C library, whose copy of large
-    // blocks is tuned for each processor and beat this file's loop.
-    __builtin_memcpy(block.dst, block.src, sizeof(uint32_t) * unsigned(block.rows * block.count));
-    return;
-  }
+void CopyImageRows(const ImageRows& block, const BlendFactors&) {
   ForEachImageRow(block, CopyPixels);
 }
 
@@ -313,7 +307,7 @@ void BlendRow(uint32_t*, const uint32_t*, int, const BlendFactors&) {}
 template <BlendOp op, bool scale, bool forceAlpha>
 void BlendImage(const ImageRows&, const BlendFactors&) {}
 
-void CopyImage(const ImageRows&, const BlendFactors&) {}
+void CopyImageRows(const ImageRows&, const BlendFactors&) {}
 
 template <BlendOp op, bool scale, bool forceAlpha>
 void WalkRow(uint32_t*, const TextureWalk&, int, const BlendFactors&) {}

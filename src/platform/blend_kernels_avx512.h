@@ -15,7 +15,7 @@ namespace platform::avx512 {
 bool Available();
 
 // The same as RowKernel, ImageKernel, WalkKernel and FillKernel of the given blend, and
-// ImageKernel of a plain copy.
+// ImageKernel of a plain copy row by row.
 template <BlendOp op, bool scale, bool forceAlpha>
 void BlendRow(uint32_t* dst, const uint32_t* src, int count, const BlendFactors& factors);
 
@@ -24,7 +24,7 @@ void BlendImage(const ImageRows& block, const BlendFactors& factors);
 
 template <BlendOp op, bool scale, bool forceAlpha>
 void WalkRow(uint32_t* dst, const TextureWalk& walk, int count, const BlendFactors& factors);
-void CopyImage(const ImageRows& block, const BlendFactors& factors);
+void CopyImageRows(const ImageRows& block, const BlendFactors& factors);
 
 template <BlendOp op>
 void FillRow(uint32_t* dst, int count, const FillColour& colour);

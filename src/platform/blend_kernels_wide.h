@@ -24,9 +24,9 @@ void WalkRow(uint32_t* dst, const TextureWalk& walk, int count, const BlendFacto
 template <BlendOp op>
 void FillRow(uint32_t* dst, int count, const FillColour& colour);
 
-// The same as ImageKernel of the given blend, and of a plain copy.
+// The same as ImageKernel of the given blend, and of a plain copy row by row.
 template <BlendOp op, bool scale, bool forceAlpha>
 void BlendImage(const ImageRows& block, const BlendFactors& factors);
-void CopyImage(const ImageRows& block, const BlendFactors& factors);
+void CopyImageRows(const ImageRows& block, const BlendFactors& factors);
 
 }  // namespace platform::wide
