@@ -236,6 +236,12 @@ struct RecordedFrame {
   std::vector<platform::RecordedCall> calls;
   std::map<int, platform::ImageView> views;
   size_t items = 0, effects = 0;
+
+  // The picture behind a recorded handle, or nullptr (not drawn).
+  const platform::ImageView* View(int handle) const {
+    const auto found = views.find(handle);
+    return found == views.end() ? nullptr : &found->second;
+  }
 };
 
 // Plays level 20 as RunGame does, under a recording session, up to the first frame that holds the
@@ -295,10 +301,7 @@ void ReplayFrame(const RecordedFrame& frame, const std::string& only) {
   }
   std::printf("replayed heavy frame: %zu calls, %zu items, %zu effects\n", frame.calls.size(),
               frame.items, frame.effects);
-  auto view = [&frame](int handle) -> const platform::ImageView* {
-    const auto found = frame.views.find(handle);
-    return found == frame.views.end() ? nullptr : &found->second;
-  };
+  auto view = [&frame](int handle) { return frame.View(handle); };
   using platform::Renderer;
   auto time = [&](const char* name, Renderer& renderer) {
     std::vector<double> times;
@@ -343,11 +346,11 @@ void ReplayFrame(const RecordedFrame& frame, const std::string& only) {
 // What a recorded call is, for the breakdowns: its operation, and for a picture its size and the
 // blend mode it was drawn in.
 std::string CallKind(const RecordedFrame& frame, const platform::RecordedCall& call) {
-  const auto found = frame.views.find(call.handle);
-  if (call.op.rfind("Draw", 0) != 0 || found == frame.views.end()) return call.op;
+  const platform::ImageView* view = frame.View(call.handle);
+  if (call.op.rfind("Draw", 0) != 0 || !view) return call.op;
   char kind[80];
-  std::snprintf(kind, sizeof kind, "%s %dx%d mode %d", call.op.c_str(), found->second.width,
-                found->second.height, call.blendMode);
+  std::snprintf(kind, sizeof kind, "%s %dx%d mode %d", call.op.c_str(), view->width, view->height,
+                call.blendMode);
   return kind;
 }
 
@@ -355,10 +358,7 @@ std::string CallKind(const RecordedFrame& frame, const platform::RecordedCall& c
 // time over 30 passes of the sum of its calls, largest first. Each timing's own cost (the least
 // time of an empty one) is taken off.
 void TimeCalls(const RecordedFrame& frame) {
-  auto view = [&frame](int handle) -> const platform::ImageView* {
-    const auto found = frame.views.find(handle);
-    return found == frame.views.end() ? nullptr : &found->second;
-  };
+  auto view = [&frame](int handle) { return frame.View(handle); };
   double clockCost = 1e9;
   for (int i = 0; i < 1000; ++i) {
     const Clock::time_point start = Clock::now();
@@ -410,9 +410,9 @@ void CountHidden(const RecordedFrame& frame) {
   std::vector<bool> hidden(size_t(kWidth) * kHeight, false);  // by a picture drawn after
   std::map<std::string, std::array<double, 2>> counts;        // visible, hidden
   for (auto call = frame.calls.rbegin(); call != frame.calls.rend(); ++call) {
-    const auto found = frame.views.find(call->handle);
-    if (call->op != "DrawImage" || call->args.size() != 3 || found == frame.views.end()) continue;
-    const platform::ImageView& view = found->second;
+    const platform::ImageView* picture = frame.View(call->handle);
+    if (call->op != "DrawImage" || call->args.size() != 3 || !picture) continue;
+    const platform::ImageView& view = *picture;
     const int x = int(call->args[0]), y = int(call->args[1]);
     const bool transparent = call->args[2] != 0;
     const bool replaces = call->blendMode == 0 || (call->blendMode == 1 && call->blendParam == 255);
