@@ -340,13 +340,18 @@ controller)
   pad axis lefty 0
   [ -n "${y_moved:-}" ] && [ "$y_moved" -lt 120 ] ||
     fail "the stick held up did not move the ship above y 120 (last seen at ${y_moved:-nowhere})"
-  # Button A held fires: the score rises.
+  # Button A held fires: the score rises. It is looked at every half second for up to six, as a
+  # slow run (the sanitizer build beside other tests) may take a while to hit anything.
   score_before=$(read_score "$work/moved.png")
   pad button a 1
-  sleep 1.5
-  frame_shot fired
+  for _ in $(seq 12); do
+    sleep 0.5
+    frame_shot fired
+    score_fired=$(read_score "$work/fired.png")
+    case $score_before$score_fired in *'?'*) continue ;; esac
+    [ "$((10#$score_fired))" -gt "$((10#$score_before))" ] && break
+  done
   pad button a 0
-  score_fired=$(read_score "$work/fired.png")
   case $score_before$score_fired in *'?'*) fail "the score could not be read" ;; esac
   [ "$((10#$score_fired))" -gt "$((10#$score_before))" ] ||
     fail "firing with the controller scored nothing ($score_before -> $score_fired)"
