@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "enemies/mover.h"
+#include "movers/mover.h"
 
 // Cutting and timing of one effect kind's picture sheet.
 struct EffectSheet {

@@ -4,7 +4,7 @@
 // update, angles milliradians, speed values pixels per update at 60 Hz before ScaleSpeed.
 #pragma once
 
-#include "enemies/mover.h"
+#include "movers/mover.h"
 
 // The boss: drawn at its position, tinted red while flashTimer counts down.
 class DrawMover : public BaseMover {

@@ -103,7 +103,7 @@ constexpr SheetRect kHudSeparator{200, 40, 20, 20};
 constexpr SheetRect kHudShipIcon{0, 72, 24, 16};
 constexpr SheetRect kHudBombIcon{24, 72, 24, 16};
 
-// ---- The shell's screens (shell/, records/) ----------------------------------------------------
+// ---- The shell's screens (shell/, menus/) ------------------------------------------------------
 // menu.bmp: the prompt, the heading "game start", the three entries below it, and the left and
 // right cursor marks.
 constexpr std::array<SheetRect, 7> kMenuParts{{{0, 0, 192, 32},

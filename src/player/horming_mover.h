@@ -3,7 +3,7 @@
 // quads from the tail to the head. The shot's own x, y stay at its launch point.
 #pragma once
 
-#include "enemies/mover.h"
+#include "movers/mover.h"
 
 class HormingMover : public BaseMover {
  public:

@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "enemies/lock_entry.h"
-#include "enemies/mover.h"
+#include "movers/lock_entry.h"
+#include "movers/mover.h"
 
 class EffectManager;
 

@@ -3,7 +3,7 @@
 // has one shared instance; records carry all state.
 #pragma once
 
-#include "enemies/mover.h"
+#include "movers/mover.h"
 
 // A laser bolt: vx, vy in whole pixels per update; drawn centred on (x, y), turned along its flight.
 class LaserMover : public BaseMover {

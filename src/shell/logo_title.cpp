@@ -9,7 +9,7 @@
 #include "frame/game_frame.h"
 #include "frame/sound_bank.h"
 #include "platform/platform.h"
-#include "records/menu_input.h"
+#include "menus/menu_input.h"
 #include "records/save_file.h"
 #include "shell/shell_internal.h"
 #include "shell/shoot_game.h"

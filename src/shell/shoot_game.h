@@ -1,8 +1,8 @@
-// The one game object: the field of play and the menus it builds on (enemies/collisions.h,
-// records/menu_game.h), the state of the logo, the title, the play overlays and the screens that
+// The one game object: the field of play and the menus it builds on (rules/collisions.h,
+// menus/menu_game.h), the state of the logo, the title, the play overlays and the screens that
 // end a game (one type per screen, declared beside its code), and the backgrounds every screen
-// shares. Its scene operations are spread over shell/, records/, player/ (the head-up display) and
-// enemies/ (the collision pass), one file per screen or concept.
+// shares. Its scene operations are spread over shell/, menus/, player/ (the head-up display) and
+// rules/ (the collision pass), one file per screen or concept.
 #pragma once
 
 #include <array>
@@ -11,7 +11,7 @@
 #include "frame/game_frame.h"
 #include "frame/sound_bank.h"
 #include "records/background_pictures.h"
-#include "records/menu_game.h"
+#include "menus/menu_game.h"
 #include "records/save_file.h"
 #include "shell/game_end.h"
 #include "shell/logo_title.h"

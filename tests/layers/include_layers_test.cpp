@@ -1,19 +1,19 @@
 // The game's layers and the check that every #include between files of src/ goes down a layer or
 // stays within its own: an include that goes up, and with it any circle between layers, fails
-// here. The layers are those the build makes (CMakeLists.txt, zandrelle_layer), read from the
-// table it writes, lowest first:
+// here. Each folder of src/ is one layer, named after it; the build makes one library of each
+// (CMakeLists.txt, zandrelle_layer) and writes their order, lowest first, for this test:
 //
-//   main       frame/main.cpp                      the entry point: creates the game
-//   shell      shell/                              the game object, logo, title, play, game end
-//   menus      records/ (the screens)              ranking, name entry, configuration
-//   rules      enemies/collisions                  the field of play and the collision pass
-//   player     player/                             the ship, its weapons, the head-up display
-//   enemies    enemies/ (enemy_*, boss_*)          the enemies and the boss
-//   effects    effects/                            explosions and items
-//   movers     enemies/mover, lock_entry           the mover model
-//   frame      frame/                              start-up, main loop, scenes, sound bank
-//   records    records/ (the files)                save.dat, replays, settings, numbers
-//   platform   platform/                           everything outside the game
+//   main       the entry point: creates the game
+//   shell      the game object, logo, title, play, game end
+//   menus      ranking, name entry, configuration
+//   rules      the field of play and the collision pass
+//   player     the ship, its weapons, the head-up display
+//   enemies    the enemies and the boss
+//   effects    explosions and items
+//   movers     the mover model
+//   frame      start-up, main loop, scenes, sound bank, sprite sheets
+//   records    the files the game keeps: save.dat, replays, settings, numbers
+//   platform   everything outside the game
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -28,9 +28,12 @@ namespace fs = std::filesystem;
 namespace {
 
 struct LayerTable {
-  std::map<std::string, int> rankOfFile;  // path under src/ -> rank, 0 the lowest layer
-  std::vector<std::string> names;         // by rank
+  std::map<std::string, int> rankOfFolder;  // folder under src/ (the layer's name) -> rank, 0 lowest
+  std::map<std::string, int> rankOfFile;    // path under src/ -> the rank the build gave it
+  std::vector<std::string> names;           // by rank
 };
+
+std::string FolderOf(const std::string& path) { return path.substr(0, path.find('/')); }
 
 LayerTable ReadLayerTable() {
   LayerTable table;
@@ -38,7 +41,9 @@ LayerTable ReadLayerTable() {
   std::string layer, file;
   while (in >> layer >> file) {
     if (table.names.empty() || table.names.back() != layer) table.names.push_back(layer);
-    table.rankOfFile[file] = static_cast<int>(table.names.size()) - 1;
+    const int rank = static_cast<int>(table.names.size()) - 1;
+    table.rankOfFolder.emplace(layer, rank);
+    table.rankOfFile[file] = rank;
   }
   return table;
 }
@@ -53,8 +58,11 @@ TEST(IncludeLayers, EveryIncludeGoesDownOrStaysInItsLayer) {
     const auto ext = entry.path().extension();
     if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
     const std::string from = fs::relative(entry.path(), src).generic_string();
-    const auto fromLayer = table.rankOfFile.find(from);
-    ASSERT_NE(fromLayer, table.rankOfFile.end()) << from << " lies in no layer";
+    const auto fromLayer = table.rankOfFolder.find(FolderOf(from));
+    ASSERT_NE(fromLayer, table.rankOfFolder.end()) << from << " lies in no layer's folder";
+    ASSERT_EQ(table.rankOfFile.count(from), 1u) << from << " is not built into its folder's layer";
+    EXPECT_EQ(table.rankOfFile.at(from), fromLayer->second)
+        << from << " is built into another layer than its folder's";
     ++files;
     std::ifstream in(entry.path());
     for (std::string line; std::getline(in, line);) {
@@ -62,15 +70,16 @@ TEST(IncludeLayers, EveryIncludeGoesDownOrStaysInItsLayer) {
       if (!std::regex_search(line, m, include)) continue;
       const std::string to = m[1];
       if (to == "frame/version.h") continue;  // made by the build into the frame layer
-      const auto toLayer = table.rankOfFile.find(to);
-      ASSERT_NE(toLayer, table.rankOfFile.end())
-          << from << " includes " << to << ", which lies in no layer";
+      const auto toLayer = table.rankOfFolder.find(FolderOf(to));
+      ASSERT_NE(toLayer, table.rankOfFolder.end())
+          << from << " includes " << to << ", which lies in no layer's folder";
       EXPECT_LE(toLayer->second, fromLayer->second)
           << from << " (" << table.names[fromLayer->second] << ") includes " << to << " ("
           << table.names[toLayer->second] << "), a layer above it";
     }
   }
   EXPECT_EQ(files, static_cast<int>(table.rankOfFile.size()));
+  EXPECT_EQ(table.rankOfFolder.size(), table.names.size()) << "a layer named twice in the table";
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "effects/effect_manager.h"
-#include "enemies/lock_entry.h"
+#include "movers/lock_entry.h"
 #include "frame/game_frame.h"
 #include "frame/sound_bank.h"
 #include "platform/platform.h"

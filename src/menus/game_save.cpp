@@ -1,6 +1,6 @@
 // The game's save: the stored record (with the live settings when leaving the configuration
 // screen) goes to save.dat when the player returns to the title.
-#include "records/menu_game.h"
+#include "menus/menu_game.h"
 #include "records/save_file.h"
 
 void MenuGame::WriteSaveFile(Scene leavingScene) {

@@ -1,13 +1,13 @@
 // The ranking: where a new entry goes, and the ranking screen that shows ten of the twenty entries
 // at a time, scrolls one entry per press with blinking arrows, and fades back to the title (the
 // scene change writes save.dat).
-#include "records/ranking_screen.h"
+#include "menus/ranking_screen.h"
 
 #include "frame/game_frame.h"
 #include "frame/sound_bank.h"
 #include "platform/platform.h"
-#include "records/menu_game.h"
-#include "records/menu_input.h"
+#include "menus/menu_game.h"
+#include "menus/menu_input.h"
 #include "records/numbers.h"
 #include "records/save_file.h"
 

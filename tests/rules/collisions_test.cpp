@@ -3,7 +3,7 @@
 // against enemy shots, bodies and dasher blasts (and god mode), and item pick-ups.
 #include <cmath>
 
-#include "enemies_fixture.h"
+#include "enemies/enemies_fixture.h"
 
 namespace {
 

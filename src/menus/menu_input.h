@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "platform/platform.h"
-#include "records/menu_game.h"
+#include "menus/menu_game.h"
 
 inline uint16_t ReadMenuPad() { return static_cast<uint16_t>(ReadPad(0x1001)); }
 

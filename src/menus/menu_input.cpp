@@ -1,5 +1,5 @@
 // The darkening flicker shared by the menu screens.
-#include "records/menu_input.h"
+#include "menus/menu_input.h"
 
 #include "frame/game_frame.h"
 

@@ -2,7 +2,7 @@
 // ship, the lock-on sight, the shots, the homing shots and the bomb blasts; the ship against enemy
 // shots and dasher blasts; the ship against items. One pairwise test, TestHit, applies damage,
 // kills, locks, pick-ups and score. Hit boxes are centred in the sprite box placed at (x, y).
-#include "enemies/collisions.h"
+#include "rules/collisions.h"
 
 #include <algorithm>
 #include <vector>

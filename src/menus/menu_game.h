@@ -7,11 +7,11 @@
 #include <array>
 #include <cstdint>
 
-#include "enemies/collisions.h"
+#include "rules/collisions.h"
 #include "records/background_pictures.h"
-#include "records/config_screen.h"
-#include "records/name_entry.h"
-#include "records/ranking_screen.h"
+#include "menus/config_screen.h"
+#include "menus/name_entry.h"
+#include "menus/ranking_screen.h"
 
 class MenuGame : public PlayField {
  public:

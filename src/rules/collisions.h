@@ -1,6 +1,6 @@
 // The field of play: the ship with its weapons and head-up display, the enemies, the effects and
 // items, and the score they earn, with the collision pass that lets them meet. The game object
-// builds on it (records/menu_game.h, shell/shoot_game.h); the collision pass is its operation.
+// builds on it (menus/menu_game.h, shell/shoot_game.h); the collision pass is its operation.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The mover model: the animation sets' index rule and frame choice, the five drawing operations
 // as they reach the platform, and the update pass every list owner runs (mark, then sweep).
-#include "enemies/mover.h"
+#include "movers/mover.h"
 
 #include <gtest/gtest.h>
 

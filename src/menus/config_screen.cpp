@@ -1,7 +1,7 @@
 // The configuration screen: window mode, music and effect volumes, the frame-rate display,
 // brightness, a music test, the assignment of the three action buttons and a reset to the standard
 // values. Changes act at once; the scene change back to the title writes them to save.dat.
-#include "records/config_screen.h"
+#include "menus/config_screen.h"
 
 #include <algorithm>
 #include <array>
@@ -9,8 +9,8 @@
 #include "frame/game_frame.h"
 #include "frame/sound_bank.h"
 #include "platform/platform.h"
-#include "records/menu_game.h"
-#include "records/menu_input.h"
+#include "menus/menu_game.h"
+#include "menus/menu_input.h"
 #include "records/save_file.h"
 
 namespace {

@@ -1,13 +1,13 @@
 // Name entry: after a game that earned a place, the player spells up to eight characters on an
 // on-screen keyboard of 104 keys; the end key stores name, score and grade in the ranking and goes
 // to the ranking screen.
-#include "records/name_entry.h"
+#include "menus/name_entry.h"
 
 #include "frame/game_frame.h"
 #include "frame/sound_bank.h"
 #include "platform/platform.h"
-#include "records/menu_game.h"
-#include "records/menu_input.h"
+#include "menus/menu_game.h"
+#include "menus/menu_input.h"
 #include "records/numbers.h"
 #include "records/save_file.h"
 

@@ -1,7 +1,7 @@
 // Animation sets and the update pass every owner of a mover list runs. Looping animations are
 // clocked by the global frame count, so every object drawn from one animation shows the same frame;
 // one-shot animations (explosions) are clocked by the caller's own count of updates.
-#include "enemies/mover.h"
+#include "movers/mover.h"
 
 #include <cstdint>
 
