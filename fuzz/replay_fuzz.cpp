@@ -4,6 +4,7 @@
 // CRC-32 made right, so that mutations reach the checks behind the CRC.
 #include <zlib.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <span>

@@ -1,6 +1,7 @@
 // Fuzz target: any bytes as the headless runner's pad script, and the same bytes, one argument a
 // line, as its command line. A script that parses is read back over its own frame ranges and at
 // both ends of the frame counter; options that parse hold only values the runner can use.
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>

@@ -6,9 +6,11 @@
 // fixed walk through each screen.
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <string>
@@ -18,8 +20,8 @@
 #include "frame/load_failure.h"
 #include "frame/sound_bank.h"
 #include "input_file.h"
-#include "platform/platform.h"
 #include "platform/backend.h"
+#include "platform/platform.h"
 #include "records/save_file.h"
 #include "shell/shoot_game.h"
 

@@ -1,6 +1,7 @@
 // Fuzz target: any bytes as zandrelle.ini. The settings read hold only usable values (window
 // sizes in range, no key bound to two actions), every problem is a short line, and rewriting the
 // text with a new window size reads back with that size and the same keys.
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <set>

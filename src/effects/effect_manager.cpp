@@ -4,6 +4,7 @@
 #include "effects/effect_manager.h"
 
 #include <array>
+#include <cstddef>
 #include <optional>
 
 #include "effects/drift.h"

@@ -4,6 +4,8 @@
 // decides the touch and what it gives.
 #include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 
 #include "effects/drift.h"
 #include "effects/effect_manager.h"

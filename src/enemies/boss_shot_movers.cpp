@@ -2,6 +2,7 @@
 // shots and fire rings fly straight, and light bullets curve toward a fixed point while their speed
 // value drops by one per update, then fly straight on. Shots leave the field 192 pixels out.
 #include <cmath>
+#include <cstdint>
 
 #include "enemies/enemy_movers.h"
 #include "frame/game_frame.h"

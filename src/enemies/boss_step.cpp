@@ -4,6 +4,7 @@
 // Random draws happen in the order written here; they are part of how the game plays.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "effects/effect_manager.h"
 #include "enemies/enemy_manager.h"

@@ -3,6 +3,7 @@
 // from level 11 a stream of light bullets during the first part of each pause.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "enemies/enemy_manager.h"
 #include "enemies/enemy_movers.h"

@@ -2,6 +2,8 @@
 // formation members. Chasers, dashers and formation members are drawn centred on (x, y) but aim
 // from the body centre (x + width / 2, y + height / 2); that offset is part of how they play.
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 
 #include "enemies/enemy_movers.h"
 #include "frame/game_frame.h"

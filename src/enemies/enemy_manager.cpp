@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "effects/effect_manager.h"
 #include "enemies/enemy_movers.h"

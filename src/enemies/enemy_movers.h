@@ -4,6 +4,8 @@
 // update, angles milliradians, speed values pixels per update at 60 Hz before ScaleSpeed.
 #pragma once
 
+#include <cstdint>
+
 #include "movers/mover.h"
 
 // The boss: drawn at its position, tinted red while flashTimer counts down.

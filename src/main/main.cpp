@@ -3,11 +3,13 @@
 // `--replay FILE` shows a recorded game instead (status 2 for a replay that cannot be read, 3 for
 // one that no longer matches); any other argument is ignored, as it always was.
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "frame/version.h"
 #include "platform/platform.h"

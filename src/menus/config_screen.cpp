@@ -5,12 +5,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 
 #include "frame/game_frame.h"
 #include "frame/sound_bank.h"
-#include "platform/platform.h"
 #include "menus/menu_game.h"
 #include "menus/menu_input.h"
+#include "platform/platform.h"
 #include "records/save_file.h"
 
 namespace {

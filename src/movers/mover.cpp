@@ -3,6 +3,7 @@
 // one-shot animations (explosions) are clocked by the caller's own count of updates.
 #include "movers/mover.h"
 
+#include <cstddef>
 #include <cstdint>
 
 #include "frame/game_frame.h"

@@ -5,6 +5,7 @@
 #include "platform/blend_kernels.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "platform/blend_kernels_avx512.h"

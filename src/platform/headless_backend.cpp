@@ -2,8 +2,11 @@
 // 1000 / hz ms each, the pad is whatever the runner serves, and sound starts and stops are written
 // to the sound log instead of being heard. Sound files are still loaded through SDL2_mixer (on its
 // dummy driver) so a broken file fails exactly as in the game.
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/backend.h"

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "platform/file_bytes.h"
 #include "platform/sound_check.h"
@@ -43,6 +44,15 @@ int MixVolume(int volume) {
   return std::max(1, static_cast<int>(std::lround(gain * MIX_MAX_VOLUME)));
 }
 
+struct MixerSounds::Sound {
+  Mix_Chunk* chunk = nullptr;  // an effect, decoded whole
+  Mix_Music* music = nullptr;  // a piece of music, streamed from its file
+  int firstChannel = 0;        // mixer channels firstChannel .. firstChannel + voices - 1
+  int voices = 0;
+  int volume = 255;  // platform volume 0-255
+};
+
+MixerSounds::MixerSounds() = default;
 MixerSounds::~MixerSounds() { Close(); }
 
 bool MixerSounds::Open(bool useDevice) {

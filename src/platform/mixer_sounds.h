@@ -8,9 +8,6 @@
 #include <string>
 #include <vector>
 
-struct Mix_Chunk;
-struct _Mix_Music;
-
 namespace platform {
 
 // SDL2_mixer's volume 0-128 for a platform volume 0-255: the gain sqrt(v / 255) (v / 255 read as a
@@ -19,7 +16,7 @@ int MixVolume(int volume);
 
 class MixerSounds {
  public:
-  MixerSounds() = default;
+  MixerSounds();
   ~MixerSounds();
   MixerSounds(const MixerSounds&) = delete;
   MixerSounds& operator=(const MixerSounds&) = delete;
@@ -50,13 +47,8 @@ class MixerSounds {
   int MixerVolume(int handle) const;
 
  private:
-  struct Sound {
-    Mix_Chunk* chunk = nullptr;   // an effect, decoded whole
-    _Mix_Music* music = nullptr;  // a piece of music, streamed from its file
-    int firstChannel = 0;         // mixer channels firstChannel .. firstChannel + voices - 1
-    int voices = 0;
-    int volume = 255;             // platform volume 0-255
-  };
+  // One loaded sound, in SDL2_mixer's own types (mixer_sounds.cpp), so this header needs no SDL.
+  struct Sound;
   Sound* Find(int handle);
   int PickVoice(const Sound& sound) const;
 

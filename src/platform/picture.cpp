@@ -4,6 +4,8 @@
 #include "platform/picture.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <utility>
 
 namespace platform {
 

@@ -4,6 +4,7 @@
 // to the platform layer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>

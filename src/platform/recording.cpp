@@ -4,6 +4,8 @@
 // size and nothing is rasterised; with decoding, files are read as the game reads them.
 #include "platform/recording.h"
 
+#include <cstddef>
+#include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>

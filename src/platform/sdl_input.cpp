@@ -4,7 +4,9 @@
 
 #include <SDL.h>
 
+#include <cstddef>
 #include <filesystem>
+#include <string>
 
 #include "platform/platform.h"
 

@@ -3,6 +3,7 @@
 // end of each update that keep the shots' aim and the entries' states in step.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform/platform.h"

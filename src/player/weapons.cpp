@@ -2,6 +2,8 @@
 // (laser spreads by power, ripple levels, the mad-ray block with its muzzle flash). The sizes set
 // here are how the collision pass tells the shots apart (laser 48 x 16, homing 12 x 12).
 #include <array>
+#include <cstddef>
+#include <cstdint>
 
 #include "frame/game_frame.h"
 #include "frame/load_failure.h"

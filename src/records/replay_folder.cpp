@@ -3,6 +3,7 @@
 #include "records/replay_folder.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>

@@ -3,6 +3,7 @@
 // entered the ranking.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>

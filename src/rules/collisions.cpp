@@ -5,6 +5,7 @@
 #include "rules/collisions.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 #include "frame/sound_bank.h"

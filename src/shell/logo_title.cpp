@@ -4,12 +4,13 @@
 #include "shell/logo_title.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "frame/game_frame.h"
 #include "frame/sound_bank.h"
-#include "platform/platform.h"
 #include "menus/menu_input.h"
+#include "platform/platform.h"
 #include "records/save_file.h"
 #include "shell/shell_internal.h"
 #include "shell/shoot_game.h"

@@ -3,6 +3,7 @@
 // then the 24 sounds registered in the sound bank's fixed index order. The first file that fails
 // throws its group's LoadFailure naming it, and nothing after it is loaded.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>

@@ -2,14 +2,17 @@
 // need, BMPs are 32-bit with an alpha mask and real transparency, backgrounds are 640 x 480 JPEGs,
 // the contact sheet lies beside DATA, and a second run of the generator writes the same bytes.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {

@@ -1,6 +1,10 @@
 // Explosions, blasts and sparks: loading of the nine sheets, how long each kind plays and which
 // cell it shows when, the sounds asked for, drift through the speed scaling, and the blast boxes.
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "effects_fixture.h"
 #include "frame/load_failure.h"

@@ -2,8 +2,12 @@
 // launch and settling, the pull to the ship's centre, the auras, and removal off the screen.
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <iterator>
+#include <vector>
 
 #include "effects_fixture.h"
 

@@ -1,6 +1,10 @@
 // The boss's fire: five aimed shots at the end of every pause with their speed by level and
 // display, fire rings on the rightward steps from the fifth level of each ten, and light-bullet
 // sprays from level 11 with their count, sizes and draws.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
 #include "enemies_fixture.h"
 
 namespace {

@@ -2,8 +2,13 @@
 // level, the boss's path, volleys by level and boss height, formations, lock markers and lock
 // entries, the boss's destruction with its drops, the bonus and the next boss, and a boss that
 // lives past 32767 updates.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "enemies_fixture.h"
 #include "frame/load_failure.h"

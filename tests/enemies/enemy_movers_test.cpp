@@ -1,8 +1,12 @@
 // The eight enemy movers: their screen bounds, the whole-pixel re-aim of chasers, the arc's rise
 // and sink, the faller's hidden climb, dasher friction and dash cycle, formation followers that
 // lead on when the one ahead goes, light bullets that stop steering, and the boss's red flash.
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <list>
+#include <vector>
 
 #include "enemies_fixture.h"
 

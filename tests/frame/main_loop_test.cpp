@@ -3,6 +3,8 @@
 // frame was presented.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <vector>
 
 #include "frame/game_frame.h"

@@ -3,6 +3,10 @@
 // play stood. A lost focus pauses and never resumes by itself; Escape still ends the program.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "frame/game_frame.h"

@@ -1,7 +1,11 @@
 // The sound bank's volume arithmetic and the rule that the current music is never restarted.
+#include "frame/sound_bank.h"
+
 #include <gtest/gtest.h>
 
-#include "frame/sound_bank.h"
+#include <cstdint>
+#include <vector>
+
 #include "platform/platform.h"
 #include "platform/recording.h"
 #include "records/save_file.h"

@@ -12,10 +12,14 @@
 // Exit status 2 for bad arguments or unreadable files.
 #include <png.h>
 
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {

@@ -2,6 +2,10 @@
 // assignment's distinctness rule, reset to the start-up values, and damaged settings drawn safely.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
 #include "records/save_file.h"
 #include "support/menu_fixture.h"
 

@@ -2,6 +2,9 @@
 // the keyboard cursor with its repeat.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "frame/sound_bank.h"
 #include "records/save_file.h"
 #include "support/menu_fixture.h"

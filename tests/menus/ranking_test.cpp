@@ -2,6 +2,13 @@
 // (possibly damaged) stored ranking, and the way back through the fade.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
 #include "records/save_file.h"
 #include "support/menu_fixture.h"
 

@@ -2,6 +2,7 @@
 // sound log's "frame op index volume" lines, and the presented frame written as a PNG.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -9,8 +10,8 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/headless.h"
 #include "platform/backends_wav.h"
+#include "platform/headless.h"
 #include "platform/platform.h"
 
 namespace {

@@ -1,6 +1,8 @@
 // RandomUpTo: one seed gives one sequence, values cover exactly 0..n, and small ranges are even.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <vector>
 

@@ -2,18 +2,20 @@
 // music fail at load, and WAV effects that fail when empty or cut short.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/backends_wav.h"
 #include "platform/file_bytes.h"
 #include "platform/mixer_sounds.h"
 #include "platform/platform.h"
 #include "platform/recording.h"
 #include "platform/sound_check.h"
-#include "platform/backends_wav.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 // (mirrored too); and boxes of one colour in every mode.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>

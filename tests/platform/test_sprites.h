@@ -1,6 +1,7 @@
 // Test sprites and looks for the renderer's comparisons of two ways of drawing the same thing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -6,12 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 #include "effects/effect_manager.h"
-#include "movers/lock_entry.h"
 #include "frame/game_frame.h"
 #include "frame/sound_bank.h"
+#include "movers/lock_entry.h"
 #include "platform/platform.h"
 #include "platform/recording.h"
 #include "player/player.h"

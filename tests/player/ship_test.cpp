@@ -1,9 +1,12 @@
 // The ship through its updates: movement and bounds, slowing while firing, the laser's start delay,
 // the loss of a ship and the flight in of the next with its protection (also across the wrap of
 // the 16-bit update count), bombs with their blasts and flash, hyper mode and the level-up banner.
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "player_fixture.h"
 

@@ -2,6 +2,8 @@
 // ray, and the homing laser: volleys claiming lock entries, the 30-shot limit, the passes that
 // keep shots and entries in step, the curve's control points and the ribbon it draws.
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "player/horming_mover.h"

@@ -1,14 +1,19 @@
 // save.dat: the fixed little-endian record, short and long files, the round trip that keeps every
 // byte, settings that reach the file only when leaving the configuration screen, and the atomic
 // write that never leaves a damaged file.
+#include "records/save_file.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
-#include "records/save_file.h"
 #include "support/temp_dir.h"
 
 namespace {

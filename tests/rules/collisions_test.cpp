@@ -1,7 +1,12 @@
 // The collision pass and its pairwise test: hitter and target classes, the homing shot's special
 // cases, locked enemies, lock attempts by the sight, kills with score, gauge and debris, the ship
 // against enemy shots, bodies and dasher blasts (and god mode), and item pick-ups.
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #include "enemies/enemies_fixture.h"
 

@@ -3,14 +3,16 @@
 // change that moves play by one frame fails them); a replay whose play differs ends with status 3;
 // a missing or damaged one with status 2 and one line; every game lands in replays/.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "records/replay_file.h"

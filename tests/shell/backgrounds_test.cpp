@@ -2,6 +2,7 @@
 // numbers drive it and the shown level advances), and the bomb and hyper flashes over it.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "shell_fixture.h"

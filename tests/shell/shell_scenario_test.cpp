@@ -3,6 +3,7 @@
 // with nothing loaded after it.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <string>

@@ -1,6 +1,10 @@
 // A game object with recognisable picture handles on the recording backend.
 #include "support/menu_fixture.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
 #include "frame/sound_bank.h"
 
 namespace {

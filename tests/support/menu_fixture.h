@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "frame/game_frame.h"
 #include "platform/platform.h"

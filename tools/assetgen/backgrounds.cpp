@@ -4,6 +4,8 @@
 // limb. They stay dark enough for every shot to read over them.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 

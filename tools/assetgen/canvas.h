@@ -4,6 +4,7 @@
 // Pixel centres sit at (x + 0.5, y + 0.5); coordinates are floats in pixels.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <span>
 #include <vector>

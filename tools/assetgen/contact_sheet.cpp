@@ -3,6 +3,8 @@
 // cuts from it outlined in yellow.
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <vector>
 
 #include "image_files.h"
 #include "picture_list.h"

@@ -4,6 +4,7 @@
 // debris as tumbling hot fragments.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "noise.h"

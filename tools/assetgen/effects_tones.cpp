@@ -3,7 +3,9 @@
 // the ripple) are kept short and soft-edged; the menu sounds are bright and clean.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "effects_audio.h"
 #include "synth.h"

@@ -3,6 +3,7 @@
 // key 103), the rank labels 1ST-20TH, fifteen rising grades (138 the widest) and the two turning
 // cursor marks. config_font.bmp: every label and value of the configuration screen.
 #include <cmath>
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>

@@ -3,6 +3,8 @@
 // per group of pictures adds its files to the list.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>

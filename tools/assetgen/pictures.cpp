@@ -6,6 +6,8 @@
 #include <atomic>
 #include <exception>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "image_files.h"
 #include "picture_list.h"

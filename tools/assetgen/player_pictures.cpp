@@ -1,7 +1,9 @@
 // The player's pictures: the ship facing right with three frames of its cyan thruster flame, the
 // three frames of its protection shield, and the power-up banners with the extra-ship and
 // extra-bomb labels that rise above it.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "lit_sprite.h"
 #include "picture_list.h"

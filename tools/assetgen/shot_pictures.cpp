@@ -4,6 +4,7 @@
 // Pictures drawn additively by the game are written with alpha equal to their brightness.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "noise.h"
 #include "picture_list.h"

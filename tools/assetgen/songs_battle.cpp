@@ -2,6 +2,8 @@
 // A minor at 150 beats a minute with a rock beat, the second in E minor at 160 with a galloping
 // bass and sixteenth hats, the third in D minor at 172 with driving sixteenth bass, double kicks
 // and the melody in two voices throughout.
+#include <string>
+
 #include "instruments.h"
 #include "songs.h"
 

@@ -2,6 +2,8 @@
 // strings), the calm name-entry piece (D major, seventh chords, flute and electric piano), the
 // bright game-clear fanfare (F major, four on the floor) and the short, sad game-over lament
 // (C minor, piano alone over a pad).
+#include <string>
+
 #include "instruments.h"
 #include "songs.h"
 

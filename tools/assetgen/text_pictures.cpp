@@ -2,6 +2,7 @@
 // the title prompt and menu with its cursor arrows, the screen headings, the game-over and
 // game-clear words, the level-up and hyper-mode banners, the ranking's column headings and page
 // arrows, the name-entry headings, help line and name frame, and the bottom help bars.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>

@@ -4,6 +4,8 @@
 #include "text_render.h"
 
 #include <ft2build.h>
+
+#include <cstddef>
 #include FT_FREETYPE_H
 
 #include <algorithm>

@@ -3,6 +3,7 @@
 #include "game_state.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "frame/game_frame.h"

@@ -1,6 +1,7 @@
 // One line of JSON with the state of a running game, as the headless runner prints it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class ShootGame;

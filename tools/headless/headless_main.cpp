@@ -3,11 +3,14 @@
 // when the program ended or the frames ran out, 1 after a load failure, 2 for bad options, an
 // unreadable script or a damaged replay, 3 when a replay no longer matches the game.
 // `--version` prints the version and ends with 0.
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame/game_frame.h"
