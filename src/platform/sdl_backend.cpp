@@ -1,6 +1,7 @@
 // The game's own backend: a resizable SDL2 window showing the 640 x 480 framebuffer through a
 // streaming texture (scaled to the window's real pixels with black bars, by whole factors where
-// they fit unless zandrelle.ini asks for a smooth fit), vsync or our own frame limiter for pacing,
+// they fit unless zandrelle.ini asks for a smooth fit), vsync or our own frame limiter for pacing
+// (each turn of the main loop sleeping first, so it reads input a margin before its present),
 // keyboard and controllers, SDL2_mixer sound. Alt+Enter switches window and full screen for this
 // run; F12 saves a screenshot. The window size the player gives is kept in zandrelle.ini.
 #include <SDL.h>
@@ -122,7 +123,10 @@ class SdlBackend final : public Backend {
     videoStarted_ = false;
   }
 
+  // The turn begins here: with input_latency = low the pacer first sleeps until a margin before
+  // the next present, so the events read below are as fresh as the frame's work allows.
   int PumpMessages() override {
+    pacer_.WaitForTurn();
     if (controllers_) testPad_.Poll();
     input_.BeginFrame();
     SDL_Event event;
@@ -272,6 +276,7 @@ class SdlBackend final : public Backend {
     }
     input_.SetKeys(settings_.keys);
     pauseOnFocusLoss_ = settings_.pauseOnFocusLoss;
+    pacer_.SetLateInput(settings_.inputLatency == InputLatency::kLow);
     startSize_ = WindowedSize();
   }
 

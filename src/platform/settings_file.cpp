@@ -122,10 +122,12 @@ const char* kDefaultFileText =
     "# Zandrelle settings. Lines are `key = value`; a line starting with # is a comment.\n"
     "# scaling: sharp (whole multiples of the 640x480 picture, crisp pixels) or fit (fills the\n"
     "# window, smoothed). pause_on_focus_loss: yes or no.\n"
+    "# input_latency: low (keys read as late before each frame as its work allows) or standard.\n"
     "# window_size, small_window_size: the window of window modes 9 and 8, e.g. 1280x960.\n"
     "# key_...: key names, several separated by commas (write Comma for the comma key).\n"
     "scaling = sharp\n"
     "pause_on_focus_loss = yes\n"
+    "input_latency = low\n"
     "key_up = Up, Keypad 8, W\n"
     "key_down = Down, Keypad 2, S\n"
     "key_left = Left, Keypad 4, A\n"
@@ -195,6 +197,13 @@ Settings ParseSettings(std::string_view text, const KeyLookup& lookup,
         settings.pauseOnFocusLoss = *yes;
       } else {
         bad("yes or no");
+      }
+    } else if (key == "input_latency") {
+      const std::string word = Lower(value);
+      if (word == "low" || word == "standard") {
+        settings.inputLatency = word == "low" ? InputLatency::kLow : InputLatency::kStandard;
+      } else {
+        bad("low or standard");
       }
     } else if (key == "window_size" || key == "small_window_size") {
       if (const auto size = ParseWindowSize(value)) {

@@ -25,6 +25,10 @@ constexpr int kActionCount = 8;
 
 enum class Scaling { kSharp, kFit };
 
+// When a frame reads its input: low, a margin before its present (as late as the measured frame
+// cost allows); standard, right after the previous present.
+enum class InputLatency { kLow, kStandard };
+
 struct WindowSize {
   int width = 0;  // in the desktop's units (points); 0 x 0: the window mode's own size
   int height = 0;
@@ -34,6 +38,7 @@ struct WindowSize {
 struct Settings {
   Scaling scaling = Scaling::kSharp;  // sharp: whole multiples where one fits; fit: smooth
   bool pauseOnFocusLoss = true;
+  InputLatency inputLatency = InputLatency::kLow;
   WindowSize window;       // the window of window mode 9 as the player last sized it
   WindowSize smallWindow;  // the same for window mode 8 (three-quarter size)
   // Key codes bound to each action (indexed by Action); several per action.

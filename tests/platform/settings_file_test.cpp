@@ -70,6 +70,7 @@ TEST(SettingsFile, RebindingAndSettingsAreRead) {
       "key_pause = #\n"
       "scaling = fit\n"
       "pause_on_focus_loss = no\n"
+      "input_latency = Standard\n"
       "window_size = 1280x960\n"
       "small_window_size = 960 x 720\n",
       problems);
@@ -80,6 +81,7 @@ TEST(SettingsFile, RebindingAndSettingsAreRead) {
   EXPECT_EQ(Keys(settings, Action::kPause), (std::vector<int32_t>{'#'}));
   EXPECT_EQ(settings.scaling, platform::Scaling::kFit);
   EXPECT_FALSE(settings.pauseOnFocusLoss);
+  EXPECT_EQ(settings.inputLatency, platform::InputLatency::kStandard);
   EXPECT_EQ(settings.window, (platform::WindowSize{1280, 960}));
   EXPECT_EQ(settings.smallWindow, (platform::WindowSize{960, 720}));
   // A default key the file gives to another action leaves that action's defaults.
@@ -102,6 +104,7 @@ TEST(SettingsFile, WhatCannotBeUsedIsReportedOnceAndItsDefaultUsed) {
       {"window_size = 10x10", "bad value", Action::kUp},
       {"window_size = 1280", "bad value", Action::kUp},
       {"pause_on_focus_loss = maybe", "bad value", Action::kUp},
+      {"input_latency = none", "bad value", Action::kUp},
       {"key_up = Up, Nope", "unknown key name 'Nope'", Action::kUp},
       {"key_up =", "empty key name", Action::kUp},
       {"key_up = Up,,W", "empty key name", Action::kUp},
@@ -124,6 +127,7 @@ TEST(SettingsFile, WhatCannotBeUsedIsReportedOnceAndItsDefaultUsed) {
     EXPECT_EQ(Keys(settings, c.action), Keys(defaults, c.action)) << shown;
     EXPECT_EQ(Keys(settings, Action::kButton1), (std::vector<int32_t>{'z', ' '})) << shown;
     EXPECT_EQ(settings.scaling, platform::Scaling::kFit) << shown;
+    EXPECT_EQ(settings.inputLatency, platform::InputLatency::kLow) << shown;
   }
 }
 
