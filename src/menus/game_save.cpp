@@ -1,5 +1,8 @@
 // The game's save: the stored record (with the live settings when leaving the configuration
-// screen) goes to save.dat when the player returns to the title.
+// screen) goes to save.dat when the player returns to the title, and what it has not received
+// yet goes there when the program ends.
+#include <cstdio>
+
 #include "menus/menu_game.h"
 #include "records/save_file.h"
 
@@ -7,4 +10,16 @@ void MenuGame::WriteSaveFile(Scene leavingScene) {
   // A folder that cannot be written leaves the game running with its record in memory.
   StoreSaveFile(leavingScene == Scene::kConfig ? SaveScope::kRankingAndSettings
                                                : SaveScope::kRanking);
+}
+
+void MenuGame::SaveUnsavedRecord() {
+  // The game's own write points are the way back to the title; a player who ends the program
+  // elsewhere (Escape on the ranking just after a name entry, a closed window on the configuration
+  // screen) would otherwise lose what the screen has just shown as kept.
+  const auto scope = UnsavedScope();
+  if (!scope || StoreSaveFile(*scope)) return;
+  std::fprintf(stderr, "zandrelle: cannot write %s at the end: the %s changed since it was last "
+               "written %s lost\n", kSaveFilePath,
+               *scope == SaveScope::kRankingAndSettings ? "ranking and settings" : "ranking",
+               *scope == SaveScope::kRankingAndSettings ? "are" : "is");
 }

@@ -20,6 +20,9 @@ class MenuGame : public PlayField {
   void ConfigScene() override;
   // The stored record (with the live settings when leaving the configuration) goes to save.dat.
   void WriteSaveFile(Scene leavingScene) override;
+  // When the program ends: a ranking entry or settings that save.dat has not received yet are
+  // written now, and a failure is said on standard error.
+  void SaveUnsavedRecord();
   // Puts one entry into the stored ranking; writes no file.
   void InsertRankingEntry(const std::array<int16_t, 8>& entryName, uint32_t entryScore,
                           int16_t entryGrade);

@@ -46,6 +46,15 @@ std::array<int16_t, kSettingCount> settingResets = StandardSettings();
 
 namespace {
 constexpr size_t kNamesOffset = 0;
+// What save.dat last received: the stored record's image and the live settings it was made from.
+std::array<uint8_t, kSaveFileSize> fileImage{};
+std::array<int, kSettingCount> fileSettings{};
+
+std::array<int, kSettingCount> LiveSettings() {
+  std::array<int, kSettingCount> values{};
+  for (size_t i = 0; i < kSettingCount; ++i) values[i] = LiveSetting(static_cast<SettingId>(i));
+  return values;
+}
 constexpr size_t kScoresOffset = 320;
 constexpr size_t kGradesOffset = 400;
 }  // namespace
@@ -212,6 +221,8 @@ void ReadSaveFile(const char* path) {
     SetValue(s.live, s.type, value);
     settingResets[i] = static_cast<int16_t>(s.range == SettingRange::kButton ? value : s.standard);
   }
+  fileImage = EncodeSaveRecord(savedRecord);
+  fileSettings = LiveSettings();
 }
 
 bool StoreSaveFile(SaveScope scope, const char* path) {
@@ -226,5 +237,17 @@ bool StoreSaveFile(SaveScope scope, const char* path) {
   // save.dat. A read-only save.dat, or no save.dat in a folder that cannot be written, leaves the
   // game running with its record in memory; a writable one in such a folder is rewritten in place.
   const auto bytes = EncodeSaveRecord(savedRecord);
-  return WriteFileSafely(path, bytes);
+  if (!WriteFileSafely(path, bytes)) return false;
+  fileImage = bytes;
+  if (scope == SaveScope::kRankingAndSettings) fileSettings = LiveSettings();
+  return true;
+}
+
+std::optional<SaveScope> UnsavedScope() {
+  const std::array<int, kSettingCount> live = LiveSettings();
+  for (size_t i = 0; i < kSettingCount; ++i) {
+    if (Stored(kSettings[i]) && live[i] != fileSettings[i]) return SaveScope::kRankingAndSettings;
+  }
+  if (EncodeSaveRecord(savedRecord) != fileImage) return SaveScope::kRanking;
+  return std::nullopt;
 }

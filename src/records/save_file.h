@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 constexpr int kRankingEntries = 20;
@@ -120,3 +121,7 @@ enum class SaveScope { kRanking, kRankingAndSettings };
 // Writes the stored record with WriteFileSafely (atomically where the folder allows it, through a
 // link to its target). False when the file could not be written.
 bool StoreSaveFile(SaveScope scope, const char* path = kSaveFilePath);
+// What save.dat still lacks, against what it last received (read at start-up or written since):
+// the settings (with the ranking) when a live setting it keeps has changed, the ranking when only
+// the stored record has, nothing when the file holds both as they stand.
+std::optional<SaveScope> UnsavedScope();

@@ -129,6 +129,7 @@ bool ReplaySession::StartPlaying(ShootGame& game) {
   recordGames = false;
   // What EnterPlay reads: the speed table (the half-step mode), the level, the high score.
   speedScaleTable = r.speedScaleTable;
+  watcherButtons_ = {actionButton1, actionButton2, actionButton3};
   actionButton1 = r.actionButtons[0];
   actionButton2 = r.actionButtons[1];
   actionButton3 = r.actionButtons[2];
@@ -251,6 +252,9 @@ void ReplaySession::EndOfRun(ShootGame& game) {
     if (restoreWatcher_) {
       savedRecord.rankScore[0] = watcherTopScore_;
       savedRecord.rankScore[kLowestRankingEntry] = watcherLowestScore_;
+      actionButton1 = watcherButtons_[0];
+      actionButton2 = watcherButtons_[1];
+      actionButton3 = watcherButtons_[2];
       restoreWatcher_ = false;
     }
   }
@@ -271,4 +275,7 @@ void ShootGame::StartFirstScene() {
 
 void ShootGame::BeginSceneFrame() { replays.BeginFrame(*this); }
 void ShootGame::EndSceneFrame() { replays.EndFrame(*this); }
-void ShootGame::EndOfRun() { replays.EndOfRun(*this); }
+void ShootGame::EndOfRun() {
+  replays.EndOfRun(*this);
+  SaveUnsavedRecord();
+}

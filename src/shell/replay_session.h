@@ -4,6 +4,7 @@
 // to the game, and checks the sync codes and the final score as it goes.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -58,7 +59,9 @@ class ReplaySession {
   uint32_t framesPlayed_ = 0;  // while playing
   std::optional<RunCursor> padCursor_, clockCursor_;
   uint32_t playMillis_ = 0;
-  // The watcher's ranking scores, put back after the replay's were used.
+  // The watcher's ranking scores and buttons, put back after the replay's were used (what is
+  // left changed at the end of the run would reach save.dat).
   uint32_t watcherTopScore_ = 0, watcherLowestScore_ = 0;
+  std::array<int16_t, 3> watcherButtons_{};
   bool restoreWatcher_ = false;
 };

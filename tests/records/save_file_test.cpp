@@ -90,6 +90,37 @@ TEST(SaveFile, SettingsReachTheFileOnlyWhenLeavingConfiguration) {
   EXPECT_EQ(written[447], 0xAB);
 }
 
+TEST(SaveFile, UnsavedScopeFollowsWhatTheFileLastReceived) {
+  TempDir dir("save-unsaved");
+  WriteBytes("save.dat", PatternImage());
+  ReadSaveFile();
+  EXPECT_FALSE(UnsavedScope()) << "just read";
+  musicTestTrack = 3;
+  EXPECT_FALSE(UnsavedScope()) << "the music test is never saved";
+  savedRecord.rankScore[19] += 1;
+  EXPECT_EQ(UnsavedScope(), SaveScope::kRanking);
+  ASSERT_TRUE(StoreSaveFile(SaveScope::kRanking));
+  EXPECT_FALSE(UnsavedScope());
+  effectVolume = 9;
+  EXPECT_EQ(UnsavedScope(), SaveScope::kRankingAndSettings);
+  ASSERT_TRUE(StoreSaveFile(SaveScope::kRanking));
+  EXPECT_EQ(UnsavedScope(), SaveScope::kRankingAndSettings) << "the ranking alone left them out";
+  ASSERT_TRUE(StoreSaveFile(SaveScope::kRankingAndSettings));
+  EXPECT_FALSE(UnsavedScope());
+  // A write that fails leaves the change unsaved.
+  brightness = 5;
+  std::filesystem::remove("save.dat");
+  std::filesystem::create_directory("save.dat");
+  EXPECT_FALSE(StoreSaveFile(SaveScope::kRankingAndSettings));
+  EXPECT_EQ(UnsavedScope(), SaveScope::kRankingAndSettings);
+  // Buttons a damaged file did not hold are corrected on reading, which is no change to save.
+  std::filesystem::remove("save.dat");
+  WriteBytes("save.dat", std::vector<uint8_t>(kSaveFileSize, 0));
+  ReadSaveFile();
+  EXPECT_EQ(actionButton1, 16);
+  EXPECT_FALSE(UnsavedScope());
+}
+
 TEST(SaveFile, FilesOfAnySizeAreReadSafely) {
   TempDir dir("save-sizes");
   struct Case {
