@@ -1,11 +1,15 @@
 // The configuration screen: window mode, music and effect volumes, the frame-rate display,
 // brightness, a music test, the assignment of the three action buttons and a reset to the standard
-// values. Changes act at once; the scene change back to the title writes them to save.dat.
+// values. The screen is one table of rows, each a setting of kSettings (whose range rule it keeps),
+// how its value is drawn, what left and right do and what the first button does; ConfigScene walks
+// the frame's steps over it. Changes act at once; the scene change back to the title writes them
+// to save.dat.
 #include "menus/config_screen.h"
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 
 #include "frame/game_frame.h"
 #include "frame/sound_bank.h"
@@ -15,38 +19,261 @@
 #include "records/save_file.h"
 
 namespace {
-constexpr int16_t kEntries = 8;
+
+// config_font.bmp's glyphs (sheet::kConfigGlyphs): a row's label is the glyph of its number.
+constexpr int kWindowGlyphs = 0;  // window modes 8-10 are glyphs 8-10
+constexpr int kOnGlyph = 11;
+constexpr int kOffGlyph = 12;
+constexpr int kPerCentGlyph = 13;
+constexpr int kNumberGlyphs = 14;    // 0-10
+constexpr int kFiveStepGlyphs = 25;  // 15-100 in steps of 5
+constexpr int kTrackGlyphs = 43;     // the music test's pieces
+constexpr int kActionGlyphs = 48;    // the captions of actions 1-3
+constexpr int kButtonGlyphs = 51;    // the buttons 16, 32, 64
+
+// Where things lie: rows one line of 32 pixels apart from the first; the cursor mark 5 pixels
+// above a row's label; the value, the per-cent sign and the button lines to the right.
+constexpr int kLabelX = 89, kFirstLineY = 115, kLineHeight = 32;
+constexpr int kCursorX = 57, kCursorAbove = 5;
+constexpr int kValueX = 249, kPerCentX = 290;
+constexpr int kActionX = 121, kButtonX = 281, kEditMarkAbove = 2;
+
+// How a row shows its value to the right of its label.
+enum class Shown : uint8_t {
+  kNothing,
+  kNumbered,    // glyph firstGlyph + value
+  kOnOff,       // 1 on, 0 off
+  kPerCent,     // 0-10 and 15-100 in steps of 5, then the per-cent sign
+  kButtonRows,  // a line below for each action: its caption and its button
+};
+// What left and right do: nothing, add -step / +step, or switch between 1 and 0.
+enum class Adjust : uint8_t { kNothing, kStep, kToggle };
+// What the first button does on a row.
+enum class Press : uint8_t { kNothing, kPlayMusicTest, kAssignButtons, kReset };
+
+struct ConfigRow {
+  std::optional<SettingId> setting;  // the setting shown and changed, with its range rule
+  Shown shown;
+  int firstGlyph;  // kNumbered: the glyph of value 0
+  Adjust adjust;
+  int step;
+  Press press;
+};
+
+constexpr int kButtonCount = 3;
+
+// clang-format off
+constexpr auto kRows = std::to_array<ConfigRow>({
+//   setting                 shown               firstGlyph        adjust        step  press
+    {kWindowModeSetting,     Shown::kNumbered,   kWindowGlyphs,    Adjust::kStep,    1, Press::kNothing},
+    {kMusicVolumeSetting,    Shown::kNumbered,   kNumberGlyphs,    Adjust::kStep,    1, Press::kNothing},
+    {kEffectVolumeSetting,   Shown::kNumbered,   kNumberGlyphs,    Adjust::kStep,    1, Press::kNothing},
+    {kShowFrameRateSetting,  Shown::kOnOff,      0,                Adjust::kToggle,  0, Press::kNothing},
+    {kBrightnessSetting,     Shown::kPerCent,    0,                Adjust::kStep,    5, Press::kNothing},
+    {kMusicTestTrackSetting, Shown::kNumbered,   kTrackGlyphs,     Adjust::kStep,    1, Press::kPlayMusicTest},
+    {std::nullopt,           Shown::kButtonRows, 0,                Adjust::kNothing, 0, Press::kAssignButtons},
+    {std::nullopt,           Shown::kNothing,    0,                Adjust::kNothing, 0, Press::kReset},
+});
+// clang-format on
+constexpr auto kLastRow = static_cast<int16_t>(kRows.size() - 1);
+
+// The pieces of the music test, by musicTestTrack.
 constexpr std::array<Sound, 5> kMusicTestTracks = {Sound::kTitleMusic, Sound::kBattleMusic1,
                                                    Sound::kBattleMusic2, Sound::kBattleMusic3,
                                                    Sound::kNameEntryMusic};
-constexpr std::array<int16_t, 3> kButtonBits = {16, 32, 64};
+
+constexpr std::array<SettingId, kButtonCount> kButtonSettings = {
+    kActionButton1Setting, kActionButton2Setting, kActionButton3Setting};
+constexpr std::array<int16_t, kButtonCount> kButtonBits = {16, 32, 64};
+
+// The screen lines a row takes: its own, and the button row's action lines below it.
+constexpr int LinesOf(const ConfigRow& row) {
+  return row.shown == Shown::kButtonRows ? 1 + kButtonCount : 1;
+}
+
+// The line a row's label stands on, counted from the first.
+constexpr int FirstLineOf(int row) {
+  int line = 0;
+  for (size_t r = 0; r < kRows.size() && static_cast<int>(r) < row; ++r) line += LinesOf(kRows[r]);
+  return line;
+}
+constexpr int LineY(int line) { return kFirstLineY + kLineHeight * line; }
+constexpr int RowY(int row) { return LineY(FirstLineOf(row)); }
+
+constexpr int kButtonRow = [] {
+  for (size_t r = 0; r < kRows.size(); ++r) {
+    if (kRows[r].shown == Shown::kButtonRows) return static_cast<int>(r);
+  }
+  return -1;
+}();
+// The line of action i's caption and button.
+constexpr int ButtonLineY(int i) { return LineY(FirstLineOf(kButtonRow) + 1 + i); }
+
+// The row under the cursor; none for a cursor off the table (never once the frame has run).
+const ConfigRow* RowUnderCursor(const ConfigScreen& config) {
+  const bool onTable = config.cursor >= 0 && config.cursor <= kLastRow;
+  return onTable ? &kRows[static_cast<size_t>(config.cursor)] : nullptr;
+}
 
 bool IsButtonBit(uint16_t pad) { return pad == 16 || pad == 32 || pad == 64; }
 
 // The next button in the cycle 16 -> 32 -> 64 -> 16.
 int16_t NextButton(int16_t button) { return button == 64 ? 16 : static_cast<int16_t>(button * 2); }
 
-// The picture of a setting's value, or -1 (nothing) for a value outside its range, which a damaged
-// save.dat can bring for the one frame before the range rules correct it.
-int32_t NumberGlyph(const ConfigScreen& config, SettingId id, int value) {
-  return SettingInRange(id, value) ? config.glyphs[14 + value] : -1;
-}
-
-int32_t BrightnessGlyph(const ConfigScreen& config, int b) {
-  if (!SettingInRange(kBrightnessSetting, b)) return -1;
-  return b < 15 ? config.glyphs[14 + b] : config.glyphs[25 + (b - 15) / 5];
-}
-
-int32_t ButtonGlyph(const ConfigScreen& config, int16_t button) {
+int32_t ButtonGlyph(const ConfigScreen& config, int button) {
   for (size_t i = 0; i < kButtonBits.size(); ++i) {
-    if (button == kButtonBits[i]) return config.glyphs[51 + i];
+    if (button == kButtonBits[i]) return config.glyphs[kButtonGlyphs + i];
   }
   return -1;
+}
+
+// The picture of a row's value, or -1 (nothing) for a value outside its range, which a damaged
+// save.dat can bring for the one frame before the range rules correct it.
+int32_t ValueGlyph(const ConfigScreen& config, const ConfigRow& row) {
+  if (!row.setting) return -1;
+  const int value = LiveSetting(*row.setting);
+  if (!SettingInRange(*row.setting, value)) return -1;
+  switch (row.shown) {
+    case Shown::kNumbered:
+      return config.glyphs[static_cast<size_t>(row.firstGlyph + value)];
+    case Shown::kOnOff:
+      return config.glyphs[value == 1 ? kOnGlyph : kOffGlyph];
+    case Shown::kPerCent:
+      return config.glyphs[value < 15 ? kNumberGlyphs + value : kFiveStepGlyphs + (value - 15) / 5];
+    default:
+      return -1;
+  }
 }
 
 void DrawIfValid(int x, int y, int32_t handle) {
   if (handle != -1) DrawImage(x, y, handle, 1);
 }
+
+// The cursor mark, the labels, the values and the button lines, from the settings as they stand.
+void DrawRows(const ConfigScreen& config) {
+  DrawImage(kCursorX, RowY(config.cursor) - kCursorAbove, config.cursorMark, 1);
+  for (int row = 0; row <= kLastRow; ++row) {
+    DrawImage(kLabelX, RowY(row), config.glyphs[static_cast<size_t>(row)], 1);
+  }
+  for (int r = 0; r <= kLastRow; ++r) {
+    const ConfigRow& row = kRows[static_cast<size_t>(r)];
+    DrawIfValid(kValueX, RowY(r), ValueGlyph(config, row));
+    if (row.shown == Shown::kPerCent)
+      DrawImage(kPerCentX, RowY(r), config.glyphs[kPerCentGlyph], 1);
+    if (row.shown != Shown::kButtonRows) continue;
+    for (int i = 0; i < kButtonCount; ++i) {
+      DrawImage(kActionX, ButtonLineY(i), config.glyphs[static_cast<size_t>(kActionGlyphs + i)], 1);
+      DrawIfValid(kButtonX, ButtonLineY(i), ButtonGlyph(config, LiveSetting(kButtonSettings[i])));
+    }
+  }
+}
+
+// The three buttons made distinct: a button taken by an earlier action moves on in the cycle.
+void MakeButtonsDistinct(ConfigScreen& config) {
+  for (int i = 0; i < kButtonCount; ++i) {
+    config.pendingButtons[static_cast<size_t>(i)] =
+        static_cast<int16_t>(LiveSetting(kButtonSettings[static_cast<size_t>(i)]));
+  }
+  auto& pending = config.pendingButtons;
+  for (size_t i = 0; i < pending.size(); ++i) {
+    for (size_t j = 0; j < pending.size(); ++j) {
+      if (i != j && pending[i] == pending[j]) pending[j] = NextButton(pending[i]);
+    }
+  }
+  for (size_t i = 0; i < pending.size(); ++i) SetLiveSetting(kButtonSettings[i], pending[i]);
+}
+
+// One frame of the button assignment: the next action takes the button pressed; the frame after
+// the third ends it.
+void AssignButtons(MenuGame& game) {
+  ConfigScreen& config = game.config;
+  const uint16_t pad = ReadMenuPad();
+  if (config.editPosition != kButtonCount) {
+    DrawImage(kLabelX, ButtonLineY(config.editPosition) - kEditMarkAbove, config.cursorMark, 1);
+  }
+  const bool assign = IsButtonBit(pad) && game.inputRepeat > 1;
+  if (assign) PlayEffect(Sound::kMenuConfirm);
+  if (assign && config.editPosition >= 0 && config.editPosition < kButtonCount) {
+    SetLiveSetting(kButtonSettings[static_cast<size_t>(config.editPosition)], pad);
+    config.editPosition += 1;
+  }
+  if (config.editPosition == kButtonCount) {
+    config.keyEditing = false;
+    config.editPosition = 0;
+    MakeButtonsDistinct(config);
+  }
+  CountMenuInput(game, pad);
+}
+
+// The first button on the row under the cursor. The music test needs no fresh press and makes no
+// sound; a piece already playing goes on.
+void PressRow(MenuGame& game, uint16_t pad) {
+  if (pad != static_cast<uint16_t>(actionButton1)) return;
+  const ConfigRow* row = RowUnderCursor(game.config);
+  if (row == nullptr) return;
+  const bool fresh = game.inputRepeat > 1;
+  switch (row->press) {
+    case Press::kPlayMusicTest: {
+      const bool known = SettingInRange(kMusicTestTrackSetting, musicTestTrack);
+      PlayMusic(kMusicTestTracks[known ? static_cast<size_t>(musicTestTrack) : 0]);
+      break;
+    }
+    case Press::kAssignButtons:
+      if (!fresh) break;
+      game.config.keyEditing = true;
+      PlayEffect(Sound::kMenuConfirm);
+      break;
+    case Press::kReset:
+      if (!fresh) break;
+      ResetLiveSettings();
+      PlayEffect(Sound::kMenuConfirm);
+      break;
+    case Press::kNothing:
+      break;
+  }
+}
+
+// Up and down move the cursor, round from the last row to the first and back.
+void MoveCursor(MenuGame& game, uint16_t pad) {
+  ConfigScreen& config = game.config;
+  if (pad == kPadUp && game.inputRepeat > 1) {
+    config.cursor -= 1;
+    PlayEffect(Sound::kMenuCursor);
+  } else if (pad == kPadDown && game.inputRepeat > 1) {
+    config.cursor += 1;
+    PlayEffect(Sound::kMenuCursor);
+  }
+  if (config.cursor < 0) config.cursor = kLastRow;
+  if (config.cursor > kLastRow) config.cursor = 0;
+}
+
+// Left and right change the row under the cursor, with the cursor sound, except when a value held
+// at an end was pushed past it (the range rule then takes the change back).
+void AdjustRow(MenuGame& game, uint16_t pad) {
+  const bool left = pad == kPadLeft && game.inputRepeat > 1;
+  const bool right = !left && pad == kPadRight && game.inputRepeat > 1;
+  const ConfigRow* row = RowUnderCursor(game.config);
+  if (!(left || right) || row == nullptr || row->adjust == Adjust::kNothing || !row->setting) {
+    return;
+  }
+  const SettingId id = *row->setting;
+  const int value = LiveSetting(id);
+  if (row->adjust == Adjust::kToggle) {
+    SetLiveSetting(id, value == 1 ? 0 : 1);
+  } else {
+    SetLiveSetting(id, value + (left ? -row->step : row->step));
+  }
+  const bool pushedPastEnd =
+      kSettings[id].range == SettingRange::kClamp && !SettingInRange(id, LiveSetting(id));
+  if (!pushedPastEnd) PlayEffect(Sound::kMenuCursor);
+}
+
+void KeepRowsInRange() {
+  for (const ConfigRow& row : kRows) {
+    if (row.setting) KeepSettingInRange(*row.setting);
+  }
+}
+
 }  // namespace
 
 void MenuGame::ConfigScene() {
@@ -56,121 +283,18 @@ void MenuGame::ConfigScene() {
   DarkenMenuBackground();
   DrawImage(390, 15, config.titleImage, 1);
   DrawImage(0, 456, config.backToTitle, 1);
-  DrawImage(57, config.cursor == 7 ? 430 : 110 + 32 * config.cursor, config.cursorMark, 1);
-
-  for (int entry = 0; entry < kEntries; ++entry) {
-    DrawImage(89, entry == 7 ? 435 : 115 + 32 * entry, config.glyphs[entry], 1);
-  }
-  DrawIfValid(249, 115,
-              SettingInRange(kWindowModeSetting, windowMode) ? config.glyphs[windowMode] : -1);
-  DrawIfValid(249, 147, NumberGlyph(config, kMusicVolumeSetting, musicVolume));
-  DrawIfValid(249, 179, NumberGlyph(config, kEffectVolumeSetting, effectVolume));
-  DrawIfValid(249, 211,
-              showFrameRate == 1   ? config.glyphs[11]
-              : showFrameRate == 0 ? config.glyphs[12]
-                                   : -1);
-  DrawIfValid(249, 243, BrightnessGlyph(config, brightness));
-  DrawImage(290, 243, config.glyphs[13], 1);
-  const bool trackShown = SettingInRange(kMusicTestTrackSetting, musicTestTrack);
-  DrawIfValid(249, 275, trackShown ? config.glyphs[43 + musicTestTrack] : -1);
-  const std::array<int16_t, 3> buttons = {actionButton1, actionButton2, actionButton3};
-  for (int i = 0; i < 3; ++i) {
-    DrawImage(121, 339 + 32 * i, config.glyphs[48 + i], 1);
-    DrawIfValid(281, 339 + 32 * i, ButtonGlyph(config, buttons[i]));
-  }
+  DrawRows(config);
 
   if (config.keyEditing) {
-    const uint16_t pad = ReadMenuPad();
-    if (config.editPosition != 3)
-      DrawImage(89, 337 + 32 * config.editPosition, config.cursorMark, 1);
-    const bool assign = IsButtonBit(pad) && inputRepeat > 1;
-    if (assign) PlayEffect(Sound::kMenuConfirm);
-    if (config.editPosition >= 0 && config.editPosition <= 2) {
-      if (assign) {
-        int16_t* actions[] = {&actionButton1, &actionButton2, &actionButton3};
-        *actions[config.editPosition] = static_cast<int16_t>(pad);
-        config.editPosition += 1;
-      }
-    }
-    if (config.editPosition == 3) {
-      config.keyEditing = false;
-      config.editPosition = 0;
-      config.pendingButtons = {actionButton1, actionButton2, actionButton3};
-      for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) {
-          if (i != j && config.pendingButtons[i] == config.pendingButtons[j]) {
-            config.pendingButtons[j] = NextButton(config.pendingButtons[i]);
-          }
-        }
-      }
-      actionButton1 = config.pendingButtons[0];
-      actionButton2 = config.pendingButtons[1];
-      actionButton3 = config.pendingButtons[2];
-    }
-    CountMenuInput(*this, pad);
+    AssignButtons(*this);
     if (config.keyEditing) return;
   }
 
   const uint16_t pad = ReadMenuPad();
-  if (pad == static_cast<uint16_t>(actionButton1)) {
-    if (config.cursor == 5) {
-      PlayMusic(kMusicTestTracks[trackShown ? musicTestTrack : 0]);
-    } else if (config.cursor == 6 && inputRepeat > 1) {
-      config.keyEditing = true;
-      PlayEffect(Sound::kMenuConfirm);
-    } else if (config.cursor == 7 && inputRepeat > 1) {
-      ResetLiveSettings();
-      PlayEffect(Sound::kMenuConfirm);
-    }
-  }
-
-  if (pad == kPadUp && inputRepeat > 1) {
-    config.cursor -= 1;
-    PlayEffect(Sound::kMenuCursor);
-  } else if (pad == kPadDown && inputRepeat > 1) {
-    config.cursor += 1;
-    PlayEffect(Sound::kMenuCursor);
-  }
-  if (config.cursor < 0) config.cursor = 7;
-  if (config.cursor > 7) config.cursor = 0;
-
-  const bool left = pad == kPadLeft && inputRepeat > 1;
-  const bool right = !left && pad == kPadRight && inputRepeat > 1;
-  if (left || right) {
-    const int16_t step = left ? -1 : 1;
-    bool leftRange = false;
-    switch (config.cursor) {
-      case 0:
-        windowMode += step;
-        break;
-      case 1:
-        musicVolume += step;
-        leftRange = !SettingInRange(kMusicVolumeSetting, musicVolume);
-        break;
-      case 2:
-        effectVolume += step;
-        leftRange = !SettingInRange(kEffectVolumeSetting, effectVolume);
-        break;
-      case 4:
-        brightness += 5 * step;
-        leftRange = !SettingInRange(kBrightnessSetting, brightness);
-        break;
-      case 5:
-        musicTestTrack += step;
-        break;
-      default:
-        break;
-    }
-    if (config.cursor <= 5 && !leftRange) PlayEffect(Sound::kMenuCursor);
-  }
-  if (config.cursor == 3 && (pad == kPadLeft || pad == kPadRight) && inputRepeat > 1) {
-    showFrameRate = showFrameRate == 1 ? 0 : 1;
-  }
-
-  for (SettingId id : {kWindowModeSetting, kMusicVolumeSetting, kEffectVolumeSetting,
-                       kBrightnessSetting, kMusicTestTrackSetting}) {
-    KeepSettingInRange(id);
-  }
+  PressRow(*this, pad);
+  MoveCursor(*this, pad);
+  AdjustRow(*this, pad);
+  KeepRowsInRange();
 
   if (pad == static_cast<uint16_t>(actionButton2) && inputRepeat > 1) {
     inputRepeat = 0;

@@ -12,7 +12,7 @@ struct ConfigScreen {
   int32_t cursorMark = -1;           // the title menu's left cursor mark
   int32_t fontImage = -1;            // the sheet the glyphs are cut from
   std::array<int32_t, 54> glyphs{};  // captions, values, digits and button names
-  int16_t cursor = 0;                // the entry pointed at, 0-7
+  int16_t cursor = 0;                // the row pointed at (the rows: config_screen.cpp)
   bool keyEditing = false;           // the three action buttons are being assigned
   int16_t editPosition = 0;          // the action button assigned next, 0-2 (3 done)
   std::array<int16_t, 3> pendingButtons{};  // the assignment made distinct before it is kept

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "records/save_file.h"
 #include "support/menu_fixture.h"
@@ -123,6 +124,54 @@ TEST_F(ConfigTest, UpFromTheFirstEntrySelectsResetLowerDown) {
   const auto arrow = f.Draws(g.config.cursorMark);
   ASSERT_EQ(arrow.size(), 1u);
   EXPECT_EQ(arrow[0].args[1], 430);
+}
+
+// Every picture of the screen where it belongs and in the order it is drawn, with the standard
+// settings: the labels, then each value (the per-cent sign after the brightness), then the caption
+// and button of each action; the cursor mark and, during the assignment, its mark beside the
+// action being assigned.
+TEST_F(ConfigTest, DrawsEveryRowInItsPlace) {
+  struct Draw {
+    int glyph;  // -1: the cursor mark
+    int x, y;
+    bool operator==(const Draw&) const = default;
+  };
+  auto drawn = [&] {
+    std::vector<Draw> draws;
+    for (const auto& call : f.session.Calls("DrawImage")) {
+      const int glyph = call.handle - kConfigGlyphBase;
+      const int x = static_cast<int>(call.args[0]), y = static_cast<int>(call.args[1]);
+      if (call.handle == g.config.cursorMark) draws.push_back({-1, x, y});
+      if (glyph >= 0 && glyph < 54) draws.push_back({glyph, x, y});
+    }
+    return draws;
+  };
+  // clang-format off
+  const std::vector<Draw> screen = {
+      {-1, 57, 110},                                                    // cursor on the first row
+      {0, 89, 115},   {1, 89, 147},   {2, 89, 179},   {3, 89, 211},   // labels
+      {4, 89, 243},   {5, 89, 275},   {6, 89, 307},   {7, 89, 435},
+      {9, 249, 115},  {19, 249, 147}, {19, 249, 179}, {11, 249, 211},  // 9, 5, 5, on
+      {42, 249, 243}, {13, 290, 243}, {43, 249, 275},                  // 100 %, the title music
+      {48, 121, 339}, {51, 281, 339}, {49, 121, 371}, {52, 281, 371},  // Z, X, C
+      {50, 121, 403}, {53, 281, 403},
+  };
+  // clang-format on
+  f.session.Clear();
+  f.Frame(&ShootGame::ConfigScene, 0);
+  EXPECT_EQ(drawn(), screen);
+
+  g.config.cursor = 6;
+  Press(actionButton1);
+  Press(32);
+  ASSERT_TRUE(g.config.keyEditing);
+  f.session.Clear();
+  f.Frame(&ShootGame::ConfigScene, 0);
+  std::vector<Draw> assigning = screen;
+  assigning[0] = {-1, 57, 302};
+  assigning[17] = {52, 281, 339};  // the first action now on X
+  assigning.push_back({-1, 89, 369});
+  EXPECT_EQ(drawn(), assigning);
 }
 
 TEST_F(ConfigTest, DamagedSettingsDrawNoValuePictureAndAreCorrected) {
