@@ -118,24 +118,80 @@ std::vector<int32_t> DefaultKeys(Action action, const KeyLookup& lookup) {
   return keys;
 }
 
-const char* kDefaultFileText =
-    "# Zandrelle settings. Lines are `key = value`; a line starting with # is a comment.\n"
-    "# scaling: sharp (whole multiples of the 640x480 picture, crisp pixels) or fit (fills the\n"
-    "# window, smoothed). pause_on_focus_loss: yes or no.\n"
-    "# input_latency: low (keys read as late before each frame as its work allows) or standard.\n"
-    "# window_size, small_window_size: the window of window modes 9 and 8, e.g. 1280x960.\n"
-    "# key_...: key names, several separated by commas (write Comma for the comma key).\n"
-    "scaling = sharp\n"
-    "pause_on_focus_loss = yes\n"
-    "input_latency = low\n"
-    "key_up = Up, Keypad 8, W\n"
-    "key_down = Down, Keypad 2, S\n"
-    "key_left = Left, Keypad 4, A\n"
-    "key_right = Right, Keypad 6, D\n"
-    "key_button1 = Z\n"
-    "key_button2 = X\n"
-    "key_button3 = C\n"
-    "key_pause = P, Pause\n";
+// The settings of the file besides the key bindings: the key, its value without a file (none for
+// one that has no value until the game keeps one), what it means, what a bad value is told it
+// should be, and how a value is taken (false for a bad one). The defaults and the commented
+// default file are made from this table.
+struct FileSetting {
+  const char* key;
+  const char* standard;
+  const char* meaning;
+  const char* expected;
+  bool (*take)(std::string_view value, Settings& settings);
+};
+
+bool TakeScaling(std::string_view value, Settings& settings) {
+  const std::string word = Lower(value);
+  if (word != "sharp" && word != "fit") return false;
+  settings.scaling = word == "sharp" ? Scaling::kSharp : Scaling::kFit;
+  return true;
+}
+
+bool TakePauseOnFocusLoss(std::string_view value, Settings& settings) {
+  const auto yes = ParseYesNo(value);
+  if (yes) settings.pauseOnFocusLoss = *yes;
+  return yes.has_value();
+}
+
+bool TakeInputLatency(std::string_view value, Settings& settings) {
+  const std::string word = Lower(value);
+  if (word != "low" && word != "standard") return false;
+  settings.inputLatency = word == "low" ? InputLatency::kLow : InputLatency::kStandard;
+  return true;
+}
+
+template <WindowSize Settings::*kWindow>
+bool TakeWindowSize(std::string_view value, Settings& settings) {
+  const auto size = ParseWindowSize(value);
+  if (size) settings.*kWindow = *size;
+  return size.has_value();
+}
+
+// clang-format off
+const auto kFileSettings = std::to_array<FileSetting>({
+    {"scaling", "sharp",
+     "sharp (whole multiples of the 640x480 picture, crisp pixels) or fit (fills the window, "
+     "smoothed)", "sharp or fit", TakeScaling},
+    {"pause_on_focus_loss", "yes", "yes or no", "yes or no", TakePauseOnFocusLoss},
+    {"input_latency", "low",
+     "low (keys read as late before each frame as its work allows) or standard", "low or standard",
+     TakeInputLatency},
+    {"window_size", nullptr, "the window of window mode 9, e.g. 1280x960",
+     "WIDTHxHEIGHT, at least 160x120", TakeWindowSize<&Settings::window>},
+    {"small_window_size", nullptr, "the same for window mode 8 (three-quarter size)",
+     "WIDTHxHEIGHT, at least 160x120", TakeWindowSize<&Settings::smallWindow>},
+});
+// clang-format on
+
+// The file a player without one gets: each setting with what it means and its default value, then
+// the key bindings with theirs.
+std::string DefaultFileText() {
+  std::string text =
+      "# Zandrelle settings. Lines are `key = value`; a line starting with # is a comment.\n";
+  for (const FileSetting& setting : kFileSettings) {
+    text += std::string("# ") + setting.key + ": " + setting.meaning + "\n";
+    if (setting.standard != nullptr)
+      text += std::string(setting.key) + " = " + setting.standard + "\n";
+  }
+  text += "# key_...: key names, several separated by commas (write Comma for the comma key).\n";
+  for (const ActionInfo& action : Actions()) {
+    std::string names;
+    for (const char* name : action.defaults)
+      names += (names.empty() ? "" : ", ") + std::string(name);
+    text += std::string(action.key) + " = " + names + "\n";
+  }
+  return text;
+}
 
 // Calls visit(number, line) for each line of the text, lines without their end.
 template <typename Visit>
@@ -153,6 +209,9 @@ void ForEachLine(std::string_view text, Visit visit) {
 
 Settings DefaultSettings(const KeyLookup& lookup) {
   Settings settings;
+  for (const FileSetting& setting : kFileSettings) {
+    if (setting.standard != nullptr) setting.take(setting.standard, settings);
+  }
   for (int i = 0; i < kActionCount; ++i) {
     settings.keys[size_t(i)] = DefaultKeys(static_cast<Action>(i), lookup);
   }
@@ -185,32 +244,10 @@ Settings ParseSettings(std::string_view text, const KeyLookup& lookup,
       problem(number, "bad value " + Quote(value) + " for " + key + " (" + expected +
                           "), the default is used");
     };
-    if (key == "scaling") {
-      const std::string word = Lower(value);
-      if (word == "sharp" || word == "fit") {
-        settings.scaling = word == "sharp" ? Scaling::kSharp : Scaling::kFit;
-      } else {
-        bad("sharp or fit");
-      }
-    } else if (key == "pause_on_focus_loss") {
-      if (const auto yes = ParseYesNo(value)) {
-        settings.pauseOnFocusLoss = *yes;
-      } else {
-        bad("yes or no");
-      }
-    } else if (key == "input_latency") {
-      const std::string word = Lower(value);
-      if (word == "low" || word == "standard") {
-        settings.inputLatency = word == "low" ? InputLatency::kLow : InputLatency::kStandard;
-      } else {
-        bad("low or standard");
-      }
-    } else if (key == "window_size" || key == "small_window_size") {
-      if (const auto size = ParseWindowSize(value)) {
-        (key == "window_size" ? settings.window : settings.smallWindow) = *size;
-      } else {
-        bad("WIDTHxHEIGHT, at least 160x120");
-      }
+    const auto setting = std::find_if(kFileSettings.begin(), kFileSettings.end(),
+                                      [&](const FileSetting& entry) { return key == entry.key; });
+    if (setting != kFileSettings.end()) {
+      if (!setting->take(value, settings)) bad(setting->expected);
     } else {
       const auto& actions = Actions();
       const auto action = std::find_if(actions.begin(), actions.end(),
@@ -268,7 +305,7 @@ Settings ParseSettings(std::string_view text, const KeyLookup& lookup,
 
 std::string UpdateSettingsText(std::string_view text,
                                const std::vector<std::pair<std::string, std::string>>& values) {
-  std::string source = text.empty() ? std::string(kDefaultFileText) : std::string(text);
+  std::string source = text.empty() ? DefaultFileText() : std::string(text);
   std::vector<bool> written(values.size(), false);
   std::string out;
   out.reserve(source.size() + 64);

@@ -164,6 +164,27 @@ TEST(SettingsFile, RewritingKeepsThePlayersLinesAndChangesOnlyTheValue) {
   EXPECT_EQ(settings.keys, Parse("", none).keys);
 }
 
+// The commented default file says every default value: read back it gives the settings of no
+// file, and it names each setting a player may write.
+TEST(SettingsFile, TheDefaultFileHoldsTheDefaults) {
+  const std::string fresh = platform::UpdateSettingsText("", {});
+  std::vector<std::string> problems;
+  const Settings read = Parse(fresh, problems);
+  EXPECT_TRUE(problems.empty()) << problems.front();
+  const Settings none = platform::DefaultSettings(Lookup);
+  EXPECT_EQ(read.scaling, none.scaling);
+  EXPECT_EQ(read.pauseOnFocusLoss, none.pauseOnFocusLoss);
+  EXPECT_EQ(read.inputLatency, none.inputLatency);
+  EXPECT_EQ(read.window, none.window);
+  EXPECT_EQ(read.smallWindow, none.smallWindow);
+  EXPECT_EQ(read.keys, none.keys);
+  for (const char* line : {"scaling = sharp\n", "pause_on_focus_loss = yes\n",
+                           "input_latency = low\n", "# window_size: ", "# small_window_size: ",
+                           "key_up = Up, Keypad 8, W\n", "key_pause = P, Pause\n"}) {
+    EXPECT_NE(fresh.find(line), std::string::npos) << line << "\n" << fresh;
+  }
+}
+
 TEST(SettingsFile, WrittenWholeThroughATemporaryFile) {
   TempDir dir("settings-file");
   std::vector<std::string> problems;
