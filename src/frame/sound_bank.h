@@ -1,85 +1,12 @@
 // The sound bank: every loaded sound under a fixed small index (0-23), effects played at a volume
 // that follows the effect-volume setting, music looped one piece at a time at the music volume.
-// The table of sound files below gives each index its file; Sound names the indices.
+// The table of sound files (sound_files.h) gives each index its file; Sound names the indices.
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
-// Sound-bank indices. The numbers are the game's own (and the runner's sound log shows them).
-enum class Sound : int16_t {
-  kTitleMusic = 0,
-  kBattleMusic1 = 1,  // levels 1-10
-  kGameClearMusic = 2,
-  kGameOverMusic = 3,
-  kExplosion = 4,   // ship explosion, blue blast
-  kSmallBlast = 5,  // small, debris, large and scatter explosions
-  kEnemyShot = 6,
-  kHit = 7,
-  kChime = 8,  // level up, extra ship or bomb
-  kVolley = 9,
-  kPickup = 10,
-  kLaser = 11,
-  kRipple = 12,
-  kMenuConfirm = 13,
-  kMenuCursor = 14,
-  kBossExplosion = 15,
-  kBombBlast = 16,
-  kBattleMusic2 = 17,  // levels 11-20
-  kHyper = 18,
-  kLoudLaser = 19,     // loaded, never played
-  kBattleMusic3 = 20,  // levels 21 and above
-  kLock = 21,
-  kNameEntryMusic = 22,
-  kLogoChime = 23,
-};
-
-constexpr int16_t kMusicVolume = -1;  // marks a music entry in the table below
-
-struct SoundFile {
-  Sound sound;
-  const char* path;
-  int16_t baseVolume;  // 0-255 for an effect, kMusicVolume for music
-};
-
-// The sound bank in index order: the place of each file here is its index everywhere in the game.
-// bom35.wav and shoot23_a.wav are loaded twice, as independent sounds with their own volumes.
-inline constexpr std::array<SoundFile, 24> kSoundFiles{{
-    {Sound::kTitleMusic, "DATA/BGM_Title.mp3", kMusicVolume},
-    {Sound::kBattleMusic1, "DATA/BGM_Battle[01-10].mp3", kMusicVolume},
-    {Sound::kGameClearMusic, "DATA/BGM_Gameclear.mp3", kMusicVolume},
-    {Sound::kGameOverMusic, "DATA/BGM_Gameover.mp3", kMusicVolume},
-    {Sound::kExplosion, "DATA/bom35.wav", 235},
-    {Sound::kSmallBlast, "DATA/don18_c.wav", 8},
-    {Sound::kEnemyShot, "DATA/gun11_r.wav", 15},
-    {Sound::kHit, "DATA/hit_p07.wav", 20},
-    {Sound::kChime, "DATA/power33.wav", 75},
-    {Sound::kVolley, "DATA/shoot22.wav", 15},
-    {Sound::kPickup, "DATA/weapon00.wav", 12},
-    {Sound::kLaser, "DATA/shoot23_a.wav", 17},
-    {Sound::kRipple, "DATA/pyoro65.wav", 5},
-    {Sound::kMenuConfirm, "DATA/mecha34.wav", 240},
-    {Sound::kMenuCursor, "DATA/cursor12.wav", 120},
-    {Sound::kBossExplosion, "DATA/_bom35.wav", 90},
-    {Sound::kBombBlast, "DATA/bom35.wav", 96},
-    {Sound::kBattleMusic2, "DATA/BGM_Battle[11-20].mp3", kMusicVolume},
-    {Sound::kHyper, "DATA/power32.wav", 255},
-    {Sound::kLoudLaser, "DATA/shoot23_a.wav", 255},
-    {Sound::kBattleMusic3, "DATA/BGM_Battle[21-ED].mp3", kMusicVolume},
-    {Sound::kLock, "DATA/cursor05.wav", 48},
-    {Sound::kNameEntryMusic, "DATA/BGM_Nameentry.mp3", kMusicVolume},
-    {Sound::kLogoChime, "DATA/logo.wav", 128},
-}};
-
-constexpr bool SoundFilesInIndexOrder() {
-  for (size_t i = 0; i < kSoundFiles.size(); ++i) {
-    if (static_cast<size_t>(kSoundFiles[i].sound) != i) return false;
-  }
-  return true;
-}
-static_assert(SoundFilesInIndexOrder(), "each Sound names its own row of kSoundFiles");
+#include "frame/sound_files.h"
 
 extern std::vector<int32_t> soundHandles;  // entry i is the sound of index i
 extern std::vector<int16_t> soundVolumes;  // base volume 0-255 of each entry; 256 for music

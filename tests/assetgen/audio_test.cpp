@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/sound_files.h"
 #include "platform/sound_check.h"
 
 namespace {
@@ -22,16 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kData = fs::path(ZANDRELLE_BINARY_DIR) / "DATA";
-
-// The 24 entries of the sound bank, in index order (some files appear twice).
-const char* const kSoundBank[] = {
-    "BGM_Title.mp3",  "BGM_Battle[01-10].mp3", "BGM_Gameclear.mp3", "BGM_Gameover.mp3",
-    "bom35.wav",      "don18_c.wav",           "gun11_r.wav",       "hit_p07.wav",
-    "power33.wav",    "shoot22.wav",           "weapon00.wav",      "shoot23_a.wav",
-    "pyoro65.wav",    "mecha34.wav",           "cursor12.wav",      "_bom35.wav",
-    "bom35.wav",      "BGM_Battle[11-20].mp3", "power32.wav",       "shoot23_a.wav",
-    "BGM_Battle[21-ED].mp3", "cursor05.wav",   "BGM_Nameentry.mp3", "logo.wav",
-};
 
 std::vector<uint8_t> ReadFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -50,8 +41,11 @@ class GeneratedSounds : public ::testing::Test {
   }
 };
 
+// The generator writes the file of every entry of the game's table of sound files.
 TEST_F(GeneratedSounds, EveryFileOfTheSoundBankExists) {
-  for (const char* name : kSoundBank) EXPECT_TRUE(fs::is_regular_file(kData / name)) << name;
+  for (const SoundFile& file : kSoundFiles) {
+    EXPECT_TRUE(fs::is_regular_file(kData / SoundFileName(file.sound))) << file.path;
+  }
 }
 
 struct EffectCase {

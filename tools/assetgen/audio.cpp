@@ -13,38 +13,40 @@
 
 #include "audio_files.h"
 #include "effects_audio.h"
+#include "frame/sound_files.h"
 #include "songs.h"
 #include "synth.h"
 
 namespace {
 
 struct EffectFile {
-  const char* name;      // file under DATA
+  Sound sound;           // the sound whose file this is (kSoundFiles gives its name)
   Channels (*make)();    // the generator
   float drive;           // saturation that packs the sound denser: 1 none, 3 strong
   float peakDecibels;    // level of the loudest sample, dB below full scale
 };
 
-// The game plays these at base volumes (bom35 235 and 96, don18_c 8, gun11_r 15, hit_p07 20,
-// power33 75, shoot22 15, weapon00 12, shoot23_a 17 and 255, pyoro65 5, mecha34 240, cursor12 120,
-// _bom35 90, power32 255, cursor05 48, logo 128) scaled by the effect volume: the softly played
-// ones are packed dense and peak near full scale to stay audible over the music.
+// The game plays these at the base volumes of kSoundFiles (bom35 235 and 96, don18_c 8, gun11_r
+// 15, hit_p07 20, power33 75, shoot22 15, weapon00 12, shoot23_a 17 and 255, pyoro65 5, mecha34
+// 240, cursor12 120, _bom35 90, power32 255, cursor05 48, logo 128) scaled by the effect volume:
+// the softly played ones are packed dense and peak near full scale to stay audible over the music.
+// A file the game loads twice (bom35, shoot23_a) is made once, for its first sound.
 constexpr EffectFile kEffects[] = {
-    {"bom35.wav", effects::ShipExplosion, 1.0f, -1.5f},
-    {"don18_c.wav", effects::SmallExplosion, 2.5f, -1.0f},
-    {"gun11_r.wav", effects::EnemyShot, 2.0f, -1.0f},
-    {"hit_p07.wav", effects::Hit, 2.0f, -1.0f},
-    {"power33.wav", effects::LevelUp, 1.0f, -2.0f},
-    {"shoot22.wav", effects::VolleyLaunch, 2.0f, -1.0f},
-    {"weapon00.wav", effects::ItemPickup, 1.5f, -1.0f},
-    {"shoot23_a.wav", effects::Laser, 2.0f, -1.0f},
-    {"pyoro65.wav", effects::Ripple, 2.5f, -1.0f},
-    {"mecha34.wav", effects::MenuConfirm, 1.0f, -3.0f},
-    {"cursor12.wav", effects::MenuCursor, 1.0f, -4.0f},
-    {"_bom35.wav", effects::BossExplosion, 1.5f, -1.0f},
-    {"power32.wav", effects::HyperStart, 1.5f, -3.0f},
-    {"cursor05.wav", effects::LockOn, 1.5f, -2.0f},
-    {"logo.wav", effects::LogoChime, 1.0f, -3.0f},
+    {Sound::kExplosion, effects::ShipExplosion, 1.0f, -1.5f},
+    {Sound::kSmallBlast, effects::SmallExplosion, 2.5f, -1.0f},
+    {Sound::kEnemyShot, effects::EnemyShot, 2.0f, -1.0f},
+    {Sound::kHit, effects::Hit, 2.0f, -1.0f},
+    {Sound::kChime, effects::LevelUp, 1.0f, -2.0f},
+    {Sound::kVolley, effects::VolleyLaunch, 2.0f, -1.0f},
+    {Sound::kPickup, effects::ItemPickup, 1.5f, -1.0f},
+    {Sound::kLaser, effects::Laser, 2.0f, -1.0f},
+    {Sound::kRipple, effects::Ripple, 2.5f, -1.0f},
+    {Sound::kMenuConfirm, effects::MenuConfirm, 1.0f, -3.0f},
+    {Sound::kMenuCursor, effects::MenuCursor, 1.0f, -4.0f},
+    {Sound::kBossExplosion, effects::BossExplosion, 1.5f, -1.0f},
+    {Sound::kHyper, effects::HyperStart, 1.5f, -3.0f},
+    {Sound::kLock, effects::LockOn, 1.5f, -2.0f},
+    {Sound::kLogoChime, effects::LogoChime, 1.0f, -3.0f},
 };
 
 float PeakOf(const Channels& channels) {
@@ -76,14 +78,15 @@ void WriteAllAudio(const std::filesystem::path& dataDir) {
   for (std::size_t worker = 0; worker < 2; ++worker) {
     encoders.push_back(std::async(std::launch::async, [&pieces, &dataDir, worker] {
       for (std::size_t i = worker; i < pieces.size(); i += 2)
-        WriteMp3(dataDir / pieces[i].name, RenderPiece(pieces[i]), kMusicKilobitsPerSecond);
+        WriteMp3(dataDir / SoundFileName(pieces[i].sound), RenderPiece(pieces[i]),
+                 kMusicKilobitsPerSecond);
     }));
   }
 
   for (const EffectFile& effect : kEffects) {
     Channels samples = effect.make();
     Level(samples, effect.drive, effect.peakDecibels);
-    WriteWav(dataDir / effect.name, samples);
+    WriteWav(dataDir / SoundFileName(effect.sound), samples);
   }
   for (auto& encoder : encoders) encoder.get();
 

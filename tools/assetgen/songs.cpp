@@ -22,13 +22,13 @@ float StereoRms(const Channels& channels) {
 const std::vector<Piece>& AllPieces() {
   // The longest pieces first, so that the two encoders finish at about the same time.
   static const std::vector<Piece> pieces = {
-      {"BGM_Battle[21-ED].mp3", songs::BattleThree, -20.5f},
-      {"BGM_Battle[11-20].mp3", songs::BattleTwo, -21.0f},
-      {"BGM_Battle[01-10].mp3", songs::BattleOne, -21.5f},
-      {"BGM_Title.mp3", songs::Title, -21.0f},
-      {"BGM_Nameentry.mp3", songs::NameEntry, -22.5f},
-      {"BGM_Gameclear.mp3", songs::GameClear, -21.0f},
-      {"BGM_Gameover.mp3", songs::GameOver, -23.0f},
+      {Sound::kBattleMusic3, songs::BattleThree, -20.5f},
+      {Sound::kBattleMusic2, songs::BattleTwo, -21.0f},
+      {Sound::kBattleMusic1, songs::BattleOne, -21.5f},
+      {Sound::kTitleMusic, songs::Title, -21.0f},
+      {Sound::kNameEntryMusic, songs::NameEntry, -22.5f},
+      {Sound::kGameClearMusic, songs::GameClear, -21.0f},
+      {Sound::kGameOverMusic, songs::GameOver, -23.0f},
   };
   return pieces;
 }

@@ -1,5 +1,5 @@
-// The seven pieces of music of DATA: what each file is called, how it is written, and how loud it
-// is made. The pieces themselves are in songs_battle.cpp (the three battle themes) and
+// The seven pieces of music of DATA: the sound each is the file of, how it is written, and how
+// loud it is made. The pieces themselves are in songs_battle.cpp (the three battle themes) and
 // songs_menu.cpp (title, name entry, game clear, game over).
 #pragma once
 
@@ -7,11 +7,12 @@
 
 #include "audio_files.h"
 #include "composition.h"
+#include "frame/sound_files.h"
 
 constexpr int kMusicKilobitsPerSecond = 160;
 
 struct Piece {
-  const char* name;             // file under DATA
+  Sound sound;                  // the sound whose file this is (kSoundFiles gives its name)
   music::SongPlan (*plan)();    // how it is written
   float loudnessDecibels;       // RMS level it is brought to, dB below full scale
 };
