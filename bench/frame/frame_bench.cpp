@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "effects/effect_manager.h"
+#include "enemies/enemy_kinds.h"
 #include "frame/game_frame.h"
 #include "platform/backend.h"
 #include "platform/blend_kernels.h"
@@ -84,9 +85,7 @@ struct FrameSample {
   int16_t level = 0;
 };
 
-// Enemy kinds, and the animations of the two light bullets among the enemy shots.
-constexpr int16_t kChaserKind = 1;
-constexpr int16_t kFormationKind = 5;
+// The animations of the two light bullets among the enemy shots.
 bool IsLightBullet(const MoverRecord& shot) { return shot.animIndex == 2 || shot.animIndex == 3; }
 
 // Heaviest scene: everything the game can throw at the renderer in one frame at once.
@@ -108,8 +107,8 @@ FrameSample Observe(const ShootGame& game, double micros) {
       boss = false;
       continue;
     }
-    s.chasers += enemy.kind == kChaserKind;
-    s.formation += enemy.kind == kFormationKind;
+    s.chasers += EnemyKindOf(enemy) == EnemyKind::kChaser;
+    s.formation += EnemyKindOf(enemy) == EnemyKind::kFormation;
   }
   s.homingShots = game.player.homingShots.size();
   s.effects = game.effectManager.effects.size();

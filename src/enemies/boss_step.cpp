@@ -76,19 +76,19 @@ void EnemyManager::LaunchVolley(const MoverRecord& boss, float cx, float cy) {
       // A column of fallers: up 28 updates, then down from above the screen.
       const int count = std::min(m, 8) * 4 + 36;
       for (int i = 0; i < count; ++i) {
-        SpawnEnemy(3, cx, cy + static_cast<float>(((i + 1) % 8) * 8 - 32), 28, 0, ScaleSpeed(-18),
-                   enemyImages[4]);
+        SpawnEnemy(EnemyKind::kFaller, cx, cy + static_cast<float>(((i + 1) % 8) * 8 - 32), 28, 0,
+                   ScaleSpeed(-18));
       }
     } else {
       // Pairs of chasers flying down and up, chasing after 4, 8, 12 ... updates.
       for (int j = 1; j <= std::min(m, 5) + 5; ++j) {
         const auto t = static_cast<int16_t>(4 * j);
-        SpawnEnemy(1, cx, cy, t, 0, ScaleSpeed(8), enemyImages[0]);
-        SpawnEnemy(1, cx, cy, t, 0, -ScaleSpeed(8), enemyImages[0]);
+        SpawnEnemy(EnemyKind::kChaser, cx, cy, t, 0, ScaleSpeed(8));
+        SpawnEnemy(EnemyKind::kChaser, cx, cy, t, 0, -ScaleSpeed(8));
       }
       if (c > 1) {
-        SpawnEnemy(4, cx, cy, 14, 0, ScaleSpeed(12), enemyImages[2]);
-        SpawnEnemy(4, cx, cy, 14, 0, -ScaleSpeed(12), enemyImages[2]);
+        SpawnEnemy(EnemyKind::kDasher, cx, cy, 14, 0, ScaleSpeed(12));
+        SpawnEnemy(EnemyKind::kDasher, cx, cy, 14, 0, -ScaleSpeed(12));
       }
     }
   } else {
@@ -97,8 +97,8 @@ void EnemyManager::LaunchVolley(const MoverRecord& boss, float cx, float cy) {
     for (int j = 0; j < rows; ++j) {
       const int e = -14 - j;
       for (double k : kFanFactors) {
-        SpawnEnemy(2, cx, cy, 0, ScaleSpeed(static_cast<float>(e + 6)),
-                   static_cast<float>(ScaleSpeed(static_cast<float>(e)) * k), enemyImages[1]);
+        SpawnEnemy(EnemyKind::kArc, cx, cy, 0, ScaleSpeed(static_cast<float>(e + 6)),
+                   static_cast<float>(ScaleSpeed(static_cast<float>(e)) * k));
       }
     }
   }

@@ -38,7 +38,6 @@ constexpr float kBossStartY = 200;
 constexpr int16_t kBossWidth = 128, kBossHeight = 96;
 constexpr int16_t kBossHitWidth = 100, kBossHitHeight = 48;
 constexpr int16_t kEnemySize = 32, kEnemyHitSize = 24;
-constexpr int16_t kFormationKind = 5;
 constexpr int32_t kHittableAge = 10;  // updates before an enemy or boss can be hit
 constexpr int16_t kLockMarkerClosed = 24;
 
@@ -53,23 +52,6 @@ void AddCut(AnimationSet& set, int animation, const SheetRect& r, int source,
     FailLoad(LoadFailureGroup::kEnemies, sheetPath, "a cell lies outside the picture");
   }
   AddFrame(set, animation, handle);
-}
-
-BaseMover* MoverForKind(int16_t kind) {
-  switch (kind) {
-    case 1:
-      return &chaseMover;
-    case 2:
-      return &palaboraMover;
-    case 3:
-      return &fallingMover;
-    case 4:
-      return &destructMover;
-    case 5:
-      return &formationMover;
-    default:
-      return nullptr;
-  }
 }
 
 }  // namespace
@@ -146,10 +128,10 @@ void EnemyManager::SpawnBoss() {
                                   kBossHitHeight, bossImages, 2);
   // 15 more life with every level; held at the 16-bit limit for levels no game reaches.
   boss.life = static_cast<int16_t>(std::min(15 * (level + 13), 32767));
-  boss.kind = 0;
+  boss.kind = KindNumber(EnemyKind::kBoss);
   boss.serial = nextSerial;
   boss.lockProtected = 1;
-  boss.mover = &drawMover;
+  boss.mover = KindInfo(EnemyKind::kBoss).mover;
   enemies.push_front(boss);
   pathStep = 0;
   stepTimer = static_cast<int16_t>(bossPath[0].duration);
@@ -158,25 +140,25 @@ void EnemyManager::SpawnBoss() {
   nextSerial += 1;
 }
 
-void EnemyManager::SpawnEnemy(int16_t kind, float x, float y, int16_t timer, float vx, float vy,
-                              const AnimationSet& pictures) {
-  MoverRecord enemy =
-      PlacedRecord(x, y, kEnemySize, kEnemySize, kEnemyHitSize, kEnemyHitSize, pictures, 1);
+void EnemyManager::SpawnEnemy(EnemyKind kind, float x, float y, int16_t timer, float vx, float vy) {
+  const EnemyKindInfo& info = KindInfo(kind);
+  MoverRecord enemy = PlacedRecord(x, y, kEnemySize, kEnemySize, kEnemyHitSize, kEnemyHitSize,
+                                   enemyImages[static_cast<size_t>(info.picture)], 1);
   enemy.timer = timer;
   enemy.vx = TruncTo16(10 * vx);
   enemy.vy = TruncTo16(10 * vy);
   enemy.angle = TruncTo16(1000 * (std::atan2(vy, vx) + 1.57));
-  enemy.kind = kind;
+  enemy.kind = KindNumber(kind);
   enemy.levelFactor = LevelFactor();
   enemy.serial = nextSerial;
   enemy.lockProtected = 1;
-  enemy.mover = MoverForKind(kind);
-  if (kind == kFormationKind) {
+  enemy.mover = info.mover;
+  if (kind == EnemyKind::kFormation) {
     // The first member leads; each later one follows the member spawned three updates before,
     // which is the last record. Anything else there (never in play) would not unlink itself when
     // it goes, so the member leads instead of following it.
     const bool follows = formationCountdown != formationStart && !enemies.empty() &&
-                         enemies.back().kind == kFormationKind &&
+                         EnemyKindOf(enemies.back()) == EnemyKind::kFormation &&
                          enemies.back().mover == &formationMover;
     enemy.leader = follows ? 0 : 1;
     enemy.formationPrev = follows ? &enemies.back() : nullptr;
@@ -190,7 +172,7 @@ void EnemyManager::SpawnEnemy(int16_t kind, float x, float y, int16_t timer, flo
 
 void EnemyManager::FormationTick(float x, float y) {
   if (formationCountdown > 0 && formationCountdown % 3 == 0) {
-    SpawnEnemy(kFormationKind, x, y, 5, -ScaleSpeed(12), 0, enemyImages[3]);
+    SpawnEnemy(EnemyKind::kFormation, x, y, 5, -ScaleSpeed(12), 0);
   }
   if (formationCountdown > 0) formationCountdown -= 1;
 }
@@ -213,13 +195,15 @@ void EnemyManager::EnemyPass(MoverList::iterator first, float targetX, float tar
   for (auto it = first; it != enemies.end();) {
     MoverRecord& e = *it;
     // Speeds follow the current level, not the level at spawn.
-    if (e.kind == 1) e.speed = static_cast<int16_t>(chaseSpeedByLevel[k]);
-    if (e.kind == 3) e.speed = static_cast<int16_t>(fallSpeedByLevel[k]);
-    e.hitClass = e.age < kHittableAge ? 0 : (e.kind == 0 ? 2 : 1);
+    const EnemyKindInfo* info = KindInfoOf(e);
+    const LevelSpeed speed = info != nullptr ? info->speed : LevelSpeed::kFixed;
+    if (speed == LevelSpeed::kChaseTable) e.speed = static_cast<int16_t>(chaseSpeedByLevel[k]);
+    if (speed == LevelSpeed::kFallTable) e.speed = static_cast<int16_t>(fallSpeedByLevel[k]);
+    const bool isEnemy = EnemyKindOf(e) != EnemyKind::kBoss;
+    e.hitClass = e.age < kHittableAge ? 0 : (isEnemy ? 1 : 2);
     if (e.mover != nullptr) e.mover->Move(e, targetX, targetY);
     // Wraps rather than overflows; a game would need a year of play to get there.
     e.age = static_cast<int32_t>(static_cast<uint32_t>(e.age) + 1u);
-    const bool isEnemy = e.kind != 0;
     if (isEnemy && e.lockState == 1) {
       DrawLockMarker(e);
       lockList.remove_if([&e](const LockEntry& entry) { return entry.serial == e.serial; });
@@ -244,9 +228,11 @@ void EnemyManager::EnemyPass(MoverList::iterator first, float targetX, float tar
 
 void EnemyManager::DrawLockMarker(MoverRecord& enemy) {
   // Kinds drawn centred on (x, y) get the marker around their picture, not their box.
-  const bool centred = enemy.kind == 1 || enemy.kind == 4 || enemy.kind == 5;
-  const float rx = centred ? enemy.x - 16 : enemy.x;
-  const float ry = centred ? enemy.y - 16 : enemy.y;
+  const EnemyKindInfo* info = KindInfoOf(enemy);
+  const bool centred = info != nullptr && info->centred;
+  constexpr float kHalfPicture = kEnemySize / 2;
+  const float rx = centred ? enemy.x - kHalfPicture : enemy.x;
+  const float ry = centred ? enemy.y - kHalfPicture : enemy.y;
   const int16_t m = enemy.lockMarker;
   const int a = kLockMarkerClosed - m;
   const int b = 56 - m;

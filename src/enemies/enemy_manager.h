@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "enemies/enemy_kinds.h"
 #include "movers/lock_entry.h"
 #include "movers/mover.h"
 
@@ -31,9 +32,9 @@ class EnemyManager {
 
   // Level + 1 and a new boss at the front of enemies, at the start of its path.
   void SpawnBoss();
-  // An enemy of kind 1-5 at (x, y) with (vx, vy) in pixels per update, appended to enemies.
-  void SpawnEnemy(int16_t kind, float x, float y, int16_t timer, float vx, float vy,
-                  const AnimationSet& pictures);
+  // An enemy at (x, y) with (vx, vy) in pixels per update, appended to enemies, with its kind's
+  // mover and picture.
+  void SpawnEnemy(EnemyKind kind, float x, float y, int16_t timer, float vx, float vy);
   // One update of the running formation launch at (x, y): a member every third update.
   void FormationTick(float x, float y);
 
@@ -42,6 +43,8 @@ class EnemyManager {
   LockList lockList;     // enemies locked by the homing weapon
   AnimationSet bossImages;
   AnimationSet shotImages;
+  // The enemies' pictures, by EnemyKindInfo::picture: the first enemy of enemy01.bmp, then the
+  // four pairs of weak01.bmp.
   std::array<AnimationSet, 5> enemyImages;
   std::array<PathStep, 12> bossPath{};
   uint8_t volleyFlag = 0;

@@ -8,13 +8,13 @@
 #include <cstddef>
 #include <vector>
 
+#include "enemies/enemy_kinds.h"
 #include "frame/sound_bank.h"
 #include "platform/platform.h"
 
 namespace {
 
-constexpr int16_t kBossKind = 0;
-constexpr int16_t kDasherKind = 4;
+constexpr int16_t kBossKind = KindNumber(EnemyKind::kBoss);
 constexpr int kHomingShotSize = 24;  // width + height of a 12 x 12 homing shot
 constexpr int kLaserShotSize = 64;   // width + height of a 48 x 16 laser shot (or a 32 x 32 shot)
 constexpr size_t kLockListLimit = 10;
@@ -118,7 +118,7 @@ void PlayField::TestHit(MoverRecord& a, MoverRecord& b, int hitterMode, int pick
     }
     targetResponds = true;
   } else if (hitterMode == 0 && lockOnly == 1) {
-    if (b.lockState == 0 && b.kind != 0 && enemyManager.lockList.size() < kLockListLimit) {
+    if (b.lockState == 0 && b.kind != kBossKind && enemyManager.lockList.size() < kLockListLimit) {
       score += 1;
       PlayEffect(Sound::kLock);
       b.lockState = 1;
@@ -192,8 +192,9 @@ void PlayField::TestHit(MoverRecord& a, MoverRecord& b, int hitterMode, int pick
   }
   if (targetKind == kBossKind) return;  // the boss's destruction is the enemy manager's
 
-  if (b.kind == kDasherKind) {
-    // A blue blast centred on the dasher; it destroys the ship on contact.
+  const EnemyKindInfo* kind = KindInfoOf(b);
+  if (kind != nullptr && kind->remains == Remains::kBlueBlast) {
+    // A blue blast centred on the enemy (a dasher); it destroys the ship on contact.
     effectManager.SpawnEffect(EffectKind::kBlueBlast, b.x - 112, b.y - 112, 0, 0, 1);
   } else {
     // Debris: three pieces, a fourth and a fifth by fresh draws of the bound.

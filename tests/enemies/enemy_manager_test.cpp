@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "enemies/enemy_movers.h"
 #include "enemies_fixture.h"
 #include "frame/load_failure.h"
 
@@ -234,8 +235,8 @@ TEST_F(EnemyManagerTest, FormationsComeFromLevel7InPauseStepsOnly) {
 
 TEST_F(EnemyManagerTest, LockedEnemyShowsAClosingMarkerAndKeepsItsEntryFresh) {
   Boss().phase = 1;  // idle boss: only the passes run
-  manager().SpawnEnemy(2, 300, 100, 0, 0, 0, manager().enemyImages[1]);
-  manager().SpawnEnemy(1, 300, 300, 100, 0, 0, manager().enemyImages[0]);
+  manager().SpawnEnemy(EnemyKind::kArc, 300, 100, 0, 0, 0);
+  manager().SpawnEnemy(EnemyKind::kChaser, 300, 300, 100, 0, 0);
   for (MoverRecord& e : manager().enemies) {
     if (e.kind != 0) e.lockState = 1;
   }
@@ -272,12 +273,45 @@ TEST_F(EnemyManagerTest, LockedEnemyShowsAClosingMarkerAndKeepsItsEntryFresh) {
   EXPECT_EQ(manager().lockList.size(), 1u);
 }
 
+// Each kind spawns with its mover and picture; the lock marker goes round the picture of the kinds
+// drawn centred on (x, y) and round the box of the others.
+TEST_F(EnemyManagerTest, EachKindSpawnsWithItsMoverPictureAndMarker) {
+  struct Case {
+    EnemyKind kind;
+    const BaseMover* mover;
+    size_t picture;
+    bool centred;
+  };
+  const Case cases[] = {{EnemyKind::kChaser, &chaseMover, 0, true},
+                        {EnemyKind::kArc, &palaboraMover, 1, false},
+                        {EnemyKind::kFaller, &fallingMover, 4, false},
+                        {EnemyKind::kDasher, &destructMover, 2, true},
+                        {EnemyKind::kFormation, &formationMover, 3, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    StartAtLevel(1);
+    Boss().phase = 1;
+    manager().SpawnEnemy(c.kind, 300, 200, 100, 0, 0);
+    MoverRecord& e = manager().enemies.back();
+    EXPECT_EQ(e.kind, static_cast<int16_t>(c.kind));
+    EXPECT_EQ(e.mover, c.mover);
+    EXPECT_EQ(e.images, &manager().enemyImages[c.picture]);
+    e.lockState = 1;
+    session.Clear();
+    Update(100, 240);
+    const auto markers = session.Calls("DrawImageStretched");
+    ASSERT_EQ(markers.size(), 1u);
+    EXPECT_EQ(markers[0].args[0], static_cast<int>(e.x - (c.centred ? 16 : 0) - 24));
+    EXPECT_EQ(markers[0].args[1], static_cast<int>(e.y - (c.centred ? 16 : 0) - 24));
+  }
+}
+
 TEST_F(EnemyManagerTest, EnemySpeedsFollowTheCurrentLevel) {
   for (int16_t level : {int16_t{1}, int16_t{4}, int16_t{10}, int16_t{25}}) {
     StartAtLevel(level);
     Boss().phase = 1;
-    manager().SpawnEnemy(1, 300, 300, 100, 0, 0, manager().enemyImages[0]);
-    manager().SpawnEnemy(3, 300, 300, 100, 0, 0, manager().enemyImages[4]);
+    manager().SpawnEnemy(EnemyKind::kChaser, 300, 300, 100, 0, 0);
+    manager().SpawnEnemy(EnemyKind::kFaller, 300, 300, 100, 0, 0);
     Update(100, 240);
     const size_t k = static_cast<size_t>(std::min(level - 1, 9));
     EXPECT_EQ(std::next(manager().enemies.begin())->speed, manager().chaseSpeedByLevel[k]);
