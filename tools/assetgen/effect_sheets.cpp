@@ -152,19 +152,24 @@ void DrawBlastCell(Canvas& c, int x0, int y0, int size, float t, const Blast& b)
   }
 }
 
-Canvas BlastSheet(int size, const Blast& b) {
-  Canvas c(size * 4, size * 4);
-  for (int i = 0; i < 16; ++i) DrawBlastCell(c, (i % 4) * size, (i / 4) * size, size, i / 15.0f, b);
+// A sheet of the shared grid's cells, the first at the flash and the last at the end.
+Canvas BlastSheet(const SheetGrid& grid, const Blast& b) {
+  const int size = grid.cellWidth, cells = grid.Cells();
+  Canvas c(size * grid.columns, size * grid.rows);
+  for (int i = 0; i < cells; ++i) {
+    const int x0 = (i % grid.columns) * size, y0 = (i / grid.columns) * size;
+    DrawBlastCell(c, x0, y0, size, static_cast<float>(i) / static_cast<float>(cells - 1), b);
+  }
   return c;
 }
 
 // The blue blast: a bright core and two rings of light racing outward, crackling.
-Canvas BlueBlastSheet() {
-  constexpr int size = 256;
-  Canvas c(size * 4, size * 4);
-  for (int i = 0; i < 16; ++i) {
-    const float t = i / 15.0f;
-    const int x0 = (i % 4) * size, y0 = (i / 4) * size;
+Canvas BlueBlastSheet(const SheetGrid& grid) {
+  const int size = grid.cellWidth, cells = grid.Cells();
+  Canvas c(size * grid.columns, size * grid.rows);
+  for (int i = 0; i < cells; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(cells - 1);
+    const int x0 = (i % grid.columns) * size, y0 = (i / grid.columns) * size;
     const float half = size * 0.5f;
     const float r1 = half * 0.92f * EaseOut(t), r2 = half * 0.6f * EaseOut(std::max(0.0f, t - 0.15f) / 0.85f);
     for (int y = 0; y < size; ++y) {
@@ -189,23 +194,24 @@ Canvas BlueBlastSheet() {
 }
 
 // Debris: hot fragments tumbling out of a small fire.
-Canvas DebrisSheet() {
-  constexpr int size = 80;
+Canvas DebrisSheet(const SheetGrid& grid) {
+  const int size = grid.cellWidth, cells = grid.Cells();
+  const auto middle = static_cast<float>(size / 2);
   Blast fire;
   fire.blobs = {{0, 0, 0.55f, 0}};
   fire.seed = 31;
   fire.sparks = 10;
   fire.noiseScale = 4;
-  Canvas c = BlastSheet(size, fire);
-  for (int i = 0; i < 16; ++i) {
-    const float t = i / 15.0f;
-    const int x0 = (i % 4) * size, y0 = (i / 4) * size;
+  Canvas c = BlastSheet(grid, fire);
+  for (int i = 0; i < cells; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(cells - 1);
+    const int x0 = (i % grid.columns) * size, y0 = (i / grid.columns) * size;
     Rng rng(99);
     for (int k = 0; k < 9; ++k) {
       const float a = rng.Range(0, 2 * kPi), speed = rng.Range(14, 36), spin = rng.Range(-6, 6);
       const float s = rng.Range(3, 6.5f);
       const float dist = EaseOut(t) * speed + 4;
-      const float cx = 40 + std::cos(a) * dist, cy = 40 + std::sin(a) * dist + t * t * 10;
+      const float cx = middle + std::cos(a) * dist, cy = middle + std::sin(a) * dist + t * t * 10;
       const float rot = rng.Range(0, 6.28f) + spin * t;
       std::vector<Point> pts;
       for (int v = 0; v < 4; ++v) {
@@ -221,25 +227,26 @@ Canvas DebrisSheet() {
 }
 
 // Laser sparks: a tiny white-blue burst of streaks, twelve quick cells.
-Canvas LaserSparks() {
-  constexpr int size = 48;
-  Canvas c(size * 12, size);
-  for (int i = 0; i < 12; ++i) {
-    const float t = i / 11.0f;
+Canvas LaserSparks(const SheetGrid& grid) {
+  const int size = grid.cellWidth, cells = grid.Cells();
+  const auto m = static_cast<float>(size / 2);  // the middle of a cell
+  Canvas c(size * grid.columns, size * grid.rows);
+  for (int i = 0; i < cells; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(cells - 1);
     Canvas cell(size, size);
-    cell.Glow(24, 24, 10 * (1 - t) + 3, Hex(0x80E0FF), 1.3f * (1 - t), 2.0f);
-    cell.Glow(24, 24, 5 * (1 - t) + 1, Hex(0xFFFFFF), 1.5f * (1 - t), 1.5f);
+    cell.Glow(m, m, 10 * (1 - t) + 3, Hex(0x80E0FF), 1.3f * (1 - t), 2.0f);
+    cell.Glow(m, m, 5 * (1 - t) + 1, Hex(0xFFFFFF), 1.5f * (1 - t), 1.5f);
     Rng rng(5);
     for (int k = 0; k < 10; ++k) {
       const float a = rng.Range(kPi * 0.4f, kPi * 1.6f);  // thrown back toward the left
       const float speed = rng.Range(10, 22);
       const float p1 = EaseOut(t) * speed, p0 = std::max(0.0f, p1 - 5);
       const float bright = std::pow(1 - t, 1.2f);
-      cell.Capsule({24 + std::cos(a) * p0, 24 + std::sin(a) * p0}, {24 + std::cos(a) * p1, 24 + std::sin(a) * p1},
+      cell.Capsule({m + std::cos(a) * p0, m + std::sin(a) * p0}, {m + std::cos(a) * p1, m + std::sin(a) * p1},
                    0.8f, Hex(0xE0F8FF), bright);
     }
     cell.MakeAdditive();
-    c.DrawOver(cell, size * i, 0);
+    c.DrawOver(cell, size * (i % grid.columns), size * (i / grid.columns));
   }
   return c;
 }
@@ -252,7 +259,7 @@ void AddEffectPictures(PictureList& out) {
   small.seed = 11;
   small.sparks = 8;
   small.noiseScale = 3.5f;
-  out.push_back({"explosion[S].bmp", BlastSheet(48, small), GridCuts(sheet::kEffects[0])});
+  out.push_back({"explosion[S].bmp", BlastSheet(sheet::kEffects[0], small), GridCuts(sheet::kEffects[0])});
 
   Blast ship;
   ship.blobs = {{0, 0, 0.68f, 0}, {-0.14f, 0.1f, 0.5f, 0.1f}, {0.16f, -0.12f, 0.5f, 0.2f}, {0.06f, 0.18f, 0.42f, 0.3f}};
@@ -262,7 +269,7 @@ void AddEffectPictures(PictureList& out) {
   ship.ring = 1.2f;
   ship.ringColour = Hex(0x80D8FF);
   ship.noiseScale = 5;
-  out.push_back({"player_explode.bmp", BlastSheet(192, ship), GridCuts(sheet::kEffects[1])});
+  out.push_back({"player_explode.bmp", BlastSheet(sheet::kEffects[1], ship), GridCuts(sheet::kEffects[1])});
 
   Blast boss;
   boss.blobs = {{0, 0, 0.6f, 0},        {-0.2f, -0.15f, 0.45f, 0.08f}, {0.2f, 0.12f, 0.48f, 0.15f},
@@ -272,10 +279,10 @@ void AddEffectPictures(PictureList& out) {
   boss.ring = 1.0f;
   boss.noiseScale = 6;
   boss.smoke = 0.9f;
-  out.push_back({"boss_explode.bmp", BlastSheet(288, boss), GridCuts(sheet::kEffects[2])});
+  out.push_back({"boss_explode.bmp", BlastSheet(sheet::kEffects[2], boss), GridCuts(sheet::kEffects[2])});
 
-  out.push_back({"collap_explode.bmp", DebrisSheet(), GridCuts(sheet::kEffects[3])});
-  out.push_back({"blue_explode.bmp", BlueBlastSheet(), GridCuts(sheet::kEffects[4])});
+  out.push_back({"collap_explode.bmp", DebrisSheet(sheet::kEffects[3]), GridCuts(sheet::kEffects[3])});
+  out.push_back({"blue_explode.bmp", BlueBlastSheet(sheet::kEffects[4]), GridCuts(sheet::kEffects[4])});
 
   Blast large;
   large.blobs = {{0, 0, 0.7f, 0}, {0.12f, -0.1f, 0.55f, 0.15f}};
@@ -283,7 +290,7 @@ void AddEffectPictures(PictureList& out) {
   large.sparks = 14;
   large.ring = 0.6f;
   large.noiseScale = 4;
-  out.push_back({"explosion[L].bmp", BlastSheet(64, large), GridCuts(sheet::kEffects[5])});
+  out.push_back({"explosion[L].bmp", BlastSheet(sheet::kEffects[5], large), GridCuts(sheet::kEffects[5])});
 
   Blast bomb;
   bomb.blobs = {{0, 0, 0.7f, 0}};
@@ -295,7 +302,7 @@ void AddEffectPictures(PictureList& out) {
   bomb.ringColour = Hex(0xFF6040);
   bomb.noiseScale = 5;
   bomb.smoke = 0.3f;
-  out.push_back({"bomb.bmp", BlastSheet(160, bomb), GridCuts(sheet::kEffects[6])});
+  out.push_back({"bomb.bmp", BlastSheet(sheet::kEffects[6], bomb), GridCuts(sheet::kEffects[6])});
 
-  out.push_back({"laser_sparks.bmp", LaserSparks(), GridCuts(sheet::kEffects[8])});
+  out.push_back({"laser_sparks.bmp", LaserSparks(sheet::kEffects[8]), GridCuts(sheet::kEffects[8])});
 }
