@@ -19,6 +19,7 @@ if [ "$mode" = test ]; then
   pkgs+=(openbox)  # a window manager for the full-screen test
   pkgs+=(appstream desktop-file-utils)  # validating the installed desktop entry and metainfo
   pkgs+=(lintian)  # checking the Debian package
+  pkgs+=(libxtst-dev libxrandr-dev)  # the latency benchmark's key presses and display modes
 fi
 
 # Which system this is: a known Debian release, or something the names above may not fit.
