@@ -4,12 +4,17 @@
 #include <cstdio>
 
 #include "menus/menu_game.h"
+#include "platform/platform.h"
 #include "records/save_file.h"
 
 void MenuGame::WriteSaveFile(Scene leavingScene) {
-  // A folder that cannot be written leaves the game running with its record in memory.
-  StoreSaveFile(leavingScene == Scene::kConfig ? SaveScope::kRankingAndSettings
-                                               : SaveScope::kRanking);
+  // A save.dat that cannot be written leaves the game running with its record in memory; the
+  // writer says why on standard error, and the window says that the record was not kept.
+  const bool settings = leavingScene == Scene::kConfig;
+  if (!StoreSaveFile(settings ? SaveScope::kRankingAndSettings : SaveScope::kRanking)) {
+    ShowNotice(settings ? "The settings could not be saved (save.dat)"
+                        : "The ranking could not be saved (save.dat)");
+  }
 }
 
 void MenuGame::SaveUnsavedRecord() {

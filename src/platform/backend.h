@@ -50,6 +50,8 @@ class Backend {
   virtual void PauseSounds(bool /*paused*/) {}  // every effect and the music, where they are
 
   virtual void ShowErrorMessage(const char* caption, const char* text) = 0;
+  // True when presented pictures reach a person: ShowNotice's notices are then drawn over them.
+  virtual bool ShowsNotices() const { return false; }
 
   // Hooks for the recording backend; the devices ignore them.
   // False: pictures are handed out without reading files and nothing is rasterised.

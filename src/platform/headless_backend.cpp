@@ -124,7 +124,7 @@ bool SavePresentedFrame(const char* path) {
   const auto& backend = Headless();
   const uint32_t* pixels = backend && !backend->Presented().empty() ? backend->Presented().data()
                                                                     : FramePixels();
-  return WritePng(path, pixels, kScreenWidth, kScreenHeight);
+  return WritePng(path, pixels, kScreenWidth, kScreenHeight).Kept();
 }
 
 }  // namespace platform

@@ -13,7 +13,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/backend.h"
@@ -74,6 +76,10 @@ constexpr int kStandInWidth = kScreenWidth;
 constexpr int kStandInHeight = kScreenHeight;
 constexpr int kDebugFontSize = 16;  // pixels
 constexpr size_t kDebugTextLimit = 64 * 1024;  // characters kept; DebugPrint is for a few lines
+constexpr uint32_t kNoticeMillis = 3000;       // how long a notice stays shown
+constexpr size_t kNoticeLimit = 120;           // characters of a notice shown
+constexpr int kNoticeFontSize = 16;            // pixels
+constexpr int kNoticeBottom = 16;              // pixels from the notice's strip to the screen's foot
 
 struct SharedState {
   Renderer renderer{Renderer::Drawing::kBanded};
@@ -99,6 +105,12 @@ struct SharedState {
   bool injecting = false;      // InjectInput in force
   int injectedPad = 0;
   uint32_t injectedMillis = 0;
+  // ShowNotice: the text, when it was given (the backend's clock) and the picture it is drawn
+  // over before a window shows it, made on first need.
+  std::string notice;
+  uint32_t noticeSince = 0;
+  int noticeFont = -1;
+  std::unique_ptr<Renderer> noticePicture;
 };
 
 SharedState& Shared() {
@@ -165,6 +177,35 @@ void DrawDebugText() {
   s.renderer.SetTint(s.draw.tint[0], s.draw.tint[1], s.draw.tint[2]);
 }
 
+// The frame to present with the notice drawn over a copy of it; the frame itself when no notice is
+// due. The framebuffer is never touched, so what the game drew stays as it drew it.
+const uint32_t* WithNotice(Backend& backend, const uint32_t* pixels) {
+  SharedState& s = Shared();
+  if (s.notice.empty() || pixels == nullptr || !backend.ShowsNotices()) return pixels;
+  if (backend.NowMillis() - s.noticeSince >= kNoticeMillis) {
+    s.notice.clear();
+    s.noticePicture.reset();
+    return pixels;
+  }
+  if (!StartFonts()) return pixels;
+  if (s.noticeFont < 0) s.noticeFont = s.fonts.Make(nullptr, kNoticeFontSize, 0, 3, 1);
+  if (!s.noticePicture) s.noticePicture = std::make_unique<Renderer>();
+  Renderer& picture = *s.noticePicture;
+  const auto target = picture.Pixels();
+  std::copy(pixels, pixels + target.size(), target.begin());
+  const ImageView text = s.fonts.Render(s.notice.c_str(), 0xFFFFFFFFu, s.noticeFont, 0xFF000000u);
+  if (!text.Empty()) {
+    const int x = std::max(0, (kScreenWidth - text.width) / 2);
+    const int y = kScreenHeight - kNoticeBottom - text.height;
+    picture.SetBlend(1, 176);
+    picture.SetTint(255, 255, 255);
+    picture.FillBox(0, y - 4, kScreenWidth, y + text.height + 4, 0xFF000000u, 1);
+    picture.SetBlend(0, 0);
+    picture.DrawImage(x, y, text, 1);
+  }
+  return picture.Pixels().data();
+}
+
 }  // namespace
 
 Backend* SetActiveBackend(Backend* backend) {
@@ -185,6 +226,7 @@ void ResetSharedState() {
   s.fontsStarted = false;
   s.fakeFonts = 0;
   s.debugFont = -1;
+  s.noticeFont = -1;
   s.debugText.clear();
   s.keptFrame.clear();
   s.clockHeld = false;
@@ -253,7 +295,8 @@ void PresentFrame() {
   }
   if (++s.presentCalls % uint32_t(s.framesPerPresent) != 0) return;
   if (Drawing()) platform::DrawDebugText();
-  backend.Present(s.skipPixelWork ? nullptr : platform::FramePixels());
+  backend.Present(
+      platform::WithNotice(backend, s.skipPixelWork ? nullptr : platform::FramePixels()));
 }
 
 void KeepFrame() {
@@ -500,6 +543,17 @@ void SetFramesPerPresent(int n) {
 }
 
 // ---- Failure report -----------------------------------------------------------------------------
+
+void ShowNotice(std::string_view text) {
+  auto& backend = ActiveBackend();
+  backend.Observe("ShowNotice", -1, {}, text);
+  auto& s = Shared();
+  s.notice.assign(text.substr(0, platform::kNoticeLimit));
+  for (char& c : s.notice) {
+    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+  }
+  s.noticeSince = backend.NowMillis();
+}
 
 void ShowErrorMessage(const char* caption, const char* text) {
   ActiveBackend().ShowErrorMessage(caption != nullptr ? caption : "",

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 // ---- Window and frame ---------------------------------------------------------------------------
 
@@ -159,3 +160,8 @@ void SetFramesPerPresent(int n);
 // A modal message box with a warning icon and one OK button; standard error where no display
 // exists.
 void ShowErrorMessage(const char* caption, const char* text);
+// Shows one short line of text over the window's picture for about three seconds (a file the
+// player keeps could not be written, say). Only the window shows it: it is drawn over the presented
+// picture, never into the framebuffer, so headless pictures never change. A newer notice takes
+// the place of one still shown.
+void ShowNotice(std::string_view text);

@@ -1,17 +1,19 @@
-// PNG output through libpng's simplified API; a file that cannot be written leaves nothing behind.
+// PNG output through libpng's simplified API, encoded in memory and handed to the safe writer, so
+// a file that cannot be written leaves nothing behind.
 #include "platform/png_file.h"
 
 #include <png.h>
 
 #include <cstddef>
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace platform {
 
-bool WritePng(const std::string& path, const uint32_t* argb, int width, int height) {
-  if (argb == nullptr || width <= 0 || height <= 0) return false;
+WriteResult WritePng(const std::string& path, const uint32_t* argb, int width, int height) {
+  if (argb == nullptr || width <= 0 || height <= 0) return RefuseToWrite(path, "no picture");
   std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
   for (size_t i = 0, n = static_cast<size_t>(width) * height; i < n; ++i) {
     rgb[i * 3] = static_cast<uint8_t>(argb[i] >> 16);
@@ -24,12 +26,20 @@ bool WritePng(const std::string& path, const uint32_t* argb, int width, int heig
   image.width = static_cast<png_uint_32>(width);
   image.height = static_cast<png_uint_32>(height);
   image.format = PNG_FORMAT_RGB;
-  if (png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), width * 3, nullptr) == 0) {
+  // Once to learn the size, once to encode.
+  png_alloc_size_t size = 0;
+  if (png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), width * 3, nullptr) == 0) {
     png_image_free(&image);
-    std::remove(path.c_str());
-    return false;
+    return RefuseToWrite(path, "the picture cannot be encoded as PNG");
   }
-  return true;
+  std::vector<uint8_t> bytes(size);
+  if (png_image_write_to_memory(&image, bytes.data(), &size, 0, rgb.data(), width * 3,
+                                nullptr) == 0) {
+    png_image_free(&image);
+    return RefuseToWrite(path, "the picture cannot be encoded as PNG");
+  }
+  bytes.resize(size);
+  return WriteFileSafely(path, bytes);
 }
 
 }  // namespace platform

@@ -5,9 +5,12 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/file_writer.h"
+
 namespace platform {
 
-// Writes width x height ARGB pixels (rows top to bottom) as an 8-bit RGB PNG; false on failure.
-bool WritePng(const std::string& path, const uint32_t* argb, int width, int height);
+// Writes width x height ARGB pixels (rows top to bottom) as an 8-bit RGB PNG through the safe
+// writer: the file is seen whole or not at all.
+WriteResult WritePng(const std::string& path, const uint32_t* argb, int width, int height);
 
 }  // namespace platform

@@ -33,8 +33,6 @@ namespace {
 
 constexpr const char* kScreenshotFolder = "screenshots";
 constexpr const char* kSettingsFile = "zandrelle.ini";
-// Reports on zandrelle.ini shown at start-up; the rest are counted.
-constexpr size_t kReportedProblems = 8;
 
 // A free file name in the screenshot folder, from the local time.
 std::string ScreenshotPath() {
@@ -212,6 +210,8 @@ class SdlBackend final : public Backend {
   void ReleaseSounds() override { sounds_.Release(); }
   void PauseSounds(bool paused) override { sounds_.Pause(paused); }
 
+  bool ShowsNotices() const override { return true; }
+
   void ShowErrorMessage(const char* caption, const char* text) override {
     const bool display = window_ != nullptr || std::getenv("DISPLAY") != nullptr ||
                          std::getenv("WAYLAND_DISPLAY") != nullptr;
@@ -265,14 +265,11 @@ class SdlBackend final : public Backend {
   // zandrelle.ini: what cannot be used is said once on standard error, and the game starts.
   void ReadSettings() {
     std::vector<std::string> problems;
-    settingsText_ = ReadSettingsFile(kSettingsFile, problems).value_or("");
+    settingsText_ = ReadSettingsFile(kSettingsFile, problems, &settingsWhole_).value_or("");
     settings_ = ParseSettings(settingsText_, SdlInput::KeyFromName, problems);
-    for (size_t i = 0; i < problems.size() && i < kReportedProblems; ++i) {
-      std::fprintf(stderr, "zandrelle: %s: %s\n", kSettingsFile, problems[i].c_str());
-    }
-    if (problems.size() > kReportedProblems) {
-      std::fprintf(stderr, "zandrelle: %s: %zu more problems\n", kSettingsFile,
-                   problems.size() - kReportedProblems);
+    // ParseSettings lists the first problems and counts the rest.
+    for (const std::string& problem : problems) {
+      std::fprintf(stderr, "zandrelle: %s: %s\n", kSettingsFile, problem.c_str());
     }
     input_.SetKeys(settings_.keys);
     pauseOnFocusLoss_ = settings_.pauseOnFocusLoss;
@@ -297,9 +294,8 @@ class SdlBackend final : public Backend {
     const char* key = SmallMode() ? "small_window_size" : "window_size";
     const std::string text =
         UpdateSettingsText(settingsText_, {{key, FormatWindowSize(playerSize_)}});
-    if (!WriteSettingsFile(kSettingsFile, text)) {
-      std::fprintf(stderr, "zandrelle: cannot write %s\n", kSettingsFile);
-    }
+    // A failure is said on standard error by the writer; the window is closing.
+    WriteSettingsFile(kSettingsFile, text, settingsWhole_);
     startSize_ = playerSize_;
     settingsText_ = text;
   }
@@ -336,15 +332,8 @@ class SdlBackend final : public Backend {
   void SaveScreenshot() {
     std::error_code error;
     std::filesystem::create_directories(kScreenshotFolder, error);
-    const std::string path = ScreenshotPath();
-    // Written under a name no reader looks for, then renamed: a screenshot is seen whole or not
-    // at all.
-    const std::string partial = path + ".part";
-    if (!WritePng(partial, FramePixels(), kScreenWidth, kScreenHeight) ||
-        (std::filesystem::rename(partial, path, error), error)) {
-      std::filesystem::remove(partial, error);
-      std::fprintf(stderr, "zandrelle: cannot write %s\n", path.c_str());
-    }
+    // The safe writer shows a screenshot whole or not at all, and says a failure.
+    WritePng(ScreenshotPath(), FramePixels(), kScreenWidth, kScreenHeight);
   }
 
   SDL_Window* window_ = nullptr;
@@ -357,6 +346,7 @@ class SdlBackend final : public Backend {
   bool quit_ = false;               // the window was closed or the system asked us to end
   Settings settings_;               // zandrelle.ini as read at start-up
   std::string settingsText_;        // its text, kept for rewriting it
+  bool settingsWhole_ = true;       // it was read whole (or is missing): it may be rewritten
   WindowSize startSize_;            // the windowed size the game started with
   WindowSize playerSize_;           // the size the player last gave the window; 0 x 0: none
   bool focusLost_ = false;          // the window lost the focus since TakePauseRequests

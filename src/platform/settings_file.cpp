@@ -3,13 +3,12 @@
 // place, so a huge line costs one pass over it and no copy.
 #include "platform/settings_file.h"
 
-#include <unistd.h>
-
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstddef>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -222,7 +221,15 @@ Settings ParseSettings(std::string_view text, const KeyLookup& lookup,
                        std::vector<std::string>& problems) {
   Settings settings = DefaultSettings(lookup);
   std::array<int, kActionCount> bindingLine{};  // line that bound each action; 0: its default
+  // A junk file holds a problem on every line: the first ones are listed, the rest only counted.
+  size_t listed = 0;
+  size_t unlisted = 0;
   auto problem = [&](int line, const std::string& what) {
+    if (listed == kMaxSettingsProblems) {
+      ++unlisted;
+      return;
+    }
+    ++listed;
     problems.push_back("line " + std::to_string(line) + ": " + what);
   };
 
@@ -300,6 +307,7 @@ Settings ParseSettings(std::string_view text, const KeyLookup& lookup,
     settings.keys[i] = DefaultKeys(static_cast<Action>(i), lookup);
     std::erase_if(settings.keys[i], isTaken);
   }
+  if (unlisted > 0) problems.push_back(std::to_string(unlisted) + " more problems not listed");
   return settings;
 }
 
@@ -337,40 +345,42 @@ std::string FormatWindowSize(WindowSize size) {
 }
 
 std::optional<std::string> ReadSettingsFile(const std::filesystem::path& path,
-                                            std::vector<std::string>& problems) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::error_code error;
-    if (std::filesystem::exists(path, error)) problems.push_back("cannot be read, ignored");
+                                            std::vector<std::string>& problems, bool* whole) {
+  if (whole != nullptr) *whole = true;
+  auto notWhole = [&](const std::string& what) {
+    problems.push_back(what);
+    if (whole != nullptr) *whole = false;
+  };
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    // Missing (or a link to a file not made yet): the defaults, and a file made when written.
+    if (errno == ENOENT) return std::nullopt;
+    notWhole(std::string("cannot be read (") + std::strerror(errno) +
+             "), the defaults are used and the file is left as it is");
     return std::nullopt;
   }
-  std::error_code error;
-  const auto size = std::filesystem::file_size(path, error);
-  std::string text(error ? 0 : std::min<uintmax_t>(size, kMaxSettingsFile), '\0');
-  in.read(text.data(), std::streamsize(text.size()));
-  text.resize(size_t(in.gcount()));
-  if (!error && size > kMaxSettingsFile) {
-    problems.push_back("longer than " + std::to_string(kMaxSettingsFile >> 20) +
-                       " MB, the rest ignored");
+  // One byte past the limit tells a file over it, whatever size the system reports.
+  std::string text(kMaxSettingsFile + 1, '\0');
+  text.resize(std::fread(text.data(), 1, text.size(), file));
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) {
+    notWhole("could not be read whole, it is left as it is");
+  } else if (text.size() > kMaxSettingsFile) {
+    text.resize(kMaxSettingsFile);
+    notWhole("longer than " + std::to_string(kMaxSettingsFile >> 20) +
+             " MB, the rest ignored and the file left as it is");
   }
+  text.shrink_to_fit();
   return text;
 }
 
-bool WriteSettingsFile(const std::filesystem::path& path, std::string_view text) {
-  const std::filesystem::path temporary = path.string() + ".tmp";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (file == nullptr) return false;
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() &&
-                       std::fflush(file) == 0 && fsync(fileno(file)) == 0;
-  const bool closed = std::fclose(file) == 0;
-  std::error_code error;
-  if (!written || !closed) {
-    std::filesystem::remove(temporary, error);
-    return false;
+WriteResult WriteSettingsFile(const std::filesystem::path& path, std::string_view text,
+                              bool readWhole) {
+  if (!readWhole) {
+    return RefuseToWrite(path.string(), "it was not read whole, so it is left as it is");
   }
-  std::filesystem::rename(temporary, path, error);
-  if (error) std::filesystem::remove(temporary, error);
-  return !error;
+  return WriteFileSafely(path.string(), text);
 }
 
 }  // namespace platform

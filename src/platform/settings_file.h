@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file_writer.h"
+
 namespace platform {
 
 // The actions keys are bound to, in the order of the file's key_ settings.
@@ -67,15 +69,21 @@ std::string FormatWindowSize(WindowSize size);
 
 // The longest line read; longer ones are reported and skipped.
 constexpr size_t kMaxSettingsLine = 4096;
-// The most of the file read; a larger file is read up to here and the rest reported.
-constexpr size_t kMaxSettingsFile = 16 << 20;
+// The most of the file read; a larger file is read up to here, the rest reported, and the file
+// never rewritten (the game did not see all of it).
+constexpr size_t kMaxSettingsFile = 1 << 20;
+// Problems ParseSettings lists one by one; the rest are counted in one last line.
+constexpr size_t kMaxSettingsProblems = 20;
 
 // The file's text, or nothing when it does not exist; a file that cannot be read whole adds a
-// problem and gives what could be read.
+// problem, gives what could be read and sets `whole` false: it must then never be rewritten.
 std::optional<std::string> ReadSettingsFile(const std::filesystem::path& path,
-                                            std::vector<std::string>& problems);
-// Writes the text through a temporary file in the same folder, flushed and renamed over the old
-// one, so an interrupted write never leaves a damaged file. False when it cannot be written.
-bool WriteSettingsFile(const std::filesystem::path& path, std::string_view text);
+                                            std::vector<std::string>& problems,
+                                            bool* whole = nullptr);
+// Writes the text with the safe writer (a temporary file beside it, synced and renamed over it; a
+// link written through; a read-only file left alone). `readWhole` false (the file was not read
+// whole at start-up) refuses, so what the game never saw is never lost.
+WriteResult WriteSettingsFile(const std::filesystem::path& path, std::string_view text,
+                              bool readWhole);
 
 }  // namespace platform

@@ -1,23 +1,34 @@
 // The replays/ folder beside save.dat: each finished game as YYYYMMDD-HHMMSS-SCORE.zrp (local
-// time of its end), written atomically; the newest 100 are kept, and every older one whose game
-// entered the ranking.
+// time of its end; -2, -3 ... before .zrp when the name is taken), written by the safe writer; the
+// newest 100 are kept, and every older one whose game entered the ranking. Only the game's own
+// replays are ever removed: anything else in the folder is never touched.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "records/replay_file.h"
 
 constexpr const char* kReplayFolder = "replays";
 constexpr size_t kReplaysKept = 100;
 
-// Writes the bytes to path through a temporary file beside it, flushed, then renamed:
-// an interrupted write never leaves a damaged file. False when it could not be written.
-bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes);
 // Writes the replay into the folder (made when missing) under a free name and prunes the folder.
 // The path written, or empty with a reason in error.
 std::string StoreReplay(const std::string& folder, const Replay& replay, std::string& error);
-// Removes all but the newest `keep` replays, sparing those that entered the ranking.
+// Removes all but the newest `keep` of the game's own replays, sparing those that entered the
+// ranking. The game's own: named as the game names them, a plain file, and read whole as a replay
+// of this format. Every other file neither counts nor is touched.
 void PruneReplayFolder(const std::string& folder, size_t keep = kReplaysKept);
+
+// What a replay's file name, as the game gives it, tells.
+struct ReplayName {
+  int year = 0, month = 0, day = 0;  // local date the game ended
+  int hour = 0, minute = 0, second = 0;
+  uint32_t score = 0;  // final score
+  int copy = 1;        // the N of -N (2 and up) when the plain name was taken
+};
+// The parts of a name YYYYMMDD-HHMMSS-SCORE[-N].zrp (no folder); nothing for any other name.
+std::optional<ReplayName> ParseReplayName(std::string_view name);

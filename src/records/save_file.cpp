@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <type_traits>
 
-#include "records/file_writer.h"
 
 // The settings part of save.dat (bytes 440-455), and the music-test track that is never saved.
 // clang-format off
@@ -225,7 +224,7 @@ void ReadSaveFile(const char* path) {
   fileSettings = LiveSettings();
 }
 
-bool StoreSaveFile(SaveScope scope, const char* path) {
+platform::WriteResult StoreSaveFile(SaveScope scope, const char* path) {
   if (scope == SaveScope::kRankingAndSettings) {
     for (const Setting& s : kSettings) {
       if (Stored(s) && s.live != nullptr) {
@@ -237,10 +236,11 @@ bool StoreSaveFile(SaveScope scope, const char* path) {
   // save.dat. A read-only save.dat, or no save.dat in a folder that cannot be written, leaves the
   // game running with its record in memory; a writable one in such a folder is rewritten in place.
   const auto bytes = EncodeSaveRecord(savedRecord);
-  if (!WriteFileSafely(path, bytes)) return false;
+  platform::WriteResult written = platform::WriteFileSafely(path, bytes);
+  if (!written) return written;
   fileImage = bytes;
   if (scope == SaveScope::kRankingAndSettings) fileSettings = LiveSettings();
-  return true;
+  return written;
 }
 
 std::optional<SaveScope> UnsavedScope() {

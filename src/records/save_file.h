@@ -9,6 +9,8 @@
 #include <optional>
 #include <span>
 
+#include "platform/file_writer.h"
+
 constexpr int kRankingEntries = 20;
 constexpr int kNameLength = 8;
 constexpr int kSaveFileSize = 456;
@@ -119,8 +121,8 @@ void ReadSaveFile(const char* path = kSaveFilePath);
 // copied into it first (leaving the configuration screen).
 enum class SaveScope { kRanking, kRankingAndSettings };
 // Writes the stored record with WriteFileSafely (atomically where the folder allows it, through a
-// link to its target). False when the file could not be written.
-bool StoreSaveFile(SaveScope scope, const char* path = kSaveFilePath);
+// link to its target); the result says whether it was kept, and why not.
+platform::WriteResult StoreSaveFile(SaveScope scope, const char* path = kSaveFilePath);
 // What save.dat still lacks, against what it last received (read at start-up or written since):
 // the settings (with the ranking) when a live setting it keeps has changed, the ranking when only
 // the stored record has, nothing when the file holds both as they stand.

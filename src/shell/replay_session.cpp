@@ -16,6 +16,7 @@
 
 #include "frame/game_frame.h"
 #include "frame/version.h"
+#include "platform/file_writer.h"
 #include "platform/platform.h"
 #include "records/replay_folder.h"
 #include "records/save_file.h"
@@ -109,16 +110,13 @@ void ReplaySession::FinishRecording(const ShootGame& game, ReplayEnding ending) 
   replay.finalScore = game.score;
   replay.recordedAt = static_cast<uint64_t>(std::time(nullptr));
   if (!folder.empty()) {
+    // A replay that cannot be written is said on standard error by the writer.
     std::string error;
     lastWritten = StoreReplay(folder, replay, error);
-    if (lastWritten.empty())
-      std::fprintf(stderr, "zandrelle: replay not kept: %s\n", error.c_str());
   }
   if (!firstGamePath.empty() && !firstGameWritten) {
-    firstGameWritten = WriteFileAtomically(firstGamePath, EncodeReplay(replay));
-    if (!firstGameWritten) {
-      std::fprintf(stderr, "zandrelle: cannot write the replay %s\n", firstGamePath.c_str());
-    }
+    // The writer says on standard error why a replay could not be written.
+    firstGameWritten = platform::WriteFileSafely(firstGamePath, EncodeReplay(replay)).Kept();
   }
 }
 

@@ -4,17 +4,20 @@
 #include "platform/settings_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "support/as_player.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -190,11 +193,74 @@ TEST(SettingsFile, WrittenWholeThroughATemporaryFile) {
   std::vector<std::string> problems;
   EXPECT_FALSE(platform::ReadSettingsFile("zandrelle.ini", problems));
   EXPECT_TRUE(problems.empty()) << "a missing file is no problem";
-  ASSERT_TRUE(platform::WriteSettingsFile("zandrelle.ini", "scaling = fit\n"));
-  ASSERT_TRUE(platform::WriteSettingsFile("zandrelle.ini", "scaling = sharp\n"));
+  ASSERT_TRUE(platform::WriteSettingsFile("zandrelle.ini", "scaling = fit\n", true));
+  ASSERT_TRUE(platform::WriteSettingsFile("zandrelle.ini", "scaling = sharp\n", true));
   EXPECT_EQ(platform::ReadSettingsFile("zandrelle.ini", problems), "scaling = sharp\n");
   EXPECT_FALSE(std::filesystem::exists("zandrelle.ini.tmp"));
-  EXPECT_FALSE(platform::WriteSettingsFile("no-such-folder/zandrelle.ini", "x"));
+  EXPECT_FALSE(platform::WriteSettingsFile("no-such-folder/zandrelle.ini", "x", true));
+}
+
+// A junk file (a binary, a log pointed at by mistake) costs little: its problems are listed up to
+// a limit and the rest counted, and no more than the limit of the file is read.
+TEST(SettingsFile, AJunkFileCostsLittleAndItsProblemsAreCapped) {
+  std::string junk;
+  for (int i = 0; i < 200000; ++i) junk += "junk line " + std::to_string(i) + "\n";
+  std::vector<std::string> problems;
+  const Settings settings = Parse(junk + "scaling = fit\n", problems);
+  EXPECT_EQ(settings.scaling, platform::Scaling::kFit) << "the good line still counts";
+  ASSERT_EQ(problems.size(), platform::kMaxSettingsProblems + 1);
+  EXPECT_NE(problems.front().find("line 1: "), std::string::npos) << problems.front();
+  EXPECT_EQ(problems.back(),
+            std::to_string(200000 - platform::kMaxSettingsProblems) + " more problems not listed");
+}
+
+// A file the game did not read whole is never rewritten: what it did not see would be lost. The
+// unreadable case runs as an ordinary user (nobody under root).
+TEST(SettingsFile, AFileNotReadWholeIsNeverRewritten) {
+  const struct {
+    const char* name;
+    size_t size;  // of the player's file
+    mode_t mode;
+    const char* problem;
+  } cases[] = {
+      {"over the size read", platform::kMaxSettingsFile + 100, 0644, "the rest ignored"},
+      {"owned by another user, unreadable", 100, 0200, "cannot be read"},
+      {"whole", 100, 0644, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir("settings-not-whole");
+    ::chmod(".", 0777);
+    const std::string before = "# mine\n" + std::string(c.size - 8, '#') + "\n";
+    std::ofstream("zandrelle.ini", std::ios::binary) << before;
+    ASSERT_TRUE(GiveToPlayer("zandrelle.ini"));
+    ::chmod("zandrelle.ini", c.mode);
+    const auto result = InChildCapturingErrors([&] {
+      if (!DropToNobody()) return 10;
+      std::vector<std::string> problems;
+      bool whole = true;
+      const auto text = platform::ReadSettingsFile("zandrelle.ini", problems, &whole);
+      if (text && text->size() > platform::kMaxSettingsFile) return 11;
+      if ((c.problem == nullptr) != problems.empty() || (c.problem == nullptr) != whole) return 12;
+      if (c.problem != nullptr && problems[0].find(c.problem) == std::string::npos) return 13;
+      const std::string updated =
+          platform::UpdateSettingsText(text.value_or(""), {{"window_size", "800x600"}});
+      return platform::WriteSettingsFile("zandrelle.ini", updated, whole).Kept() ? 0 : 1;
+    });
+    ::chmod("zandrelle.ini", 0644);
+    std::ifstream in("zandrelle.ini", std::ios::binary);
+    const std::string after{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (c.problem != nullptr) {
+      EXPECT_EQ(result.status, 1) << "0 rewritten, 10 no drop of rights, 11 read past the limit, "
+                                     "12 not reported, 13 the wrong report";
+      EXPECT_TRUE(after == before) << "the player's file was rewritten";
+      EXPECT_EQ(Lines(result.errors), 1u) << result.errors;
+      EXPECT_NE(result.errors.find("zandrelle.ini"), std::string::npos) << result.errors;
+    } else {
+      EXPECT_EQ(result.status, 0);
+      EXPECT_EQ(after, before + "window_size = 800x600\n");
+    }
+  }
 }
 
 }  // namespace

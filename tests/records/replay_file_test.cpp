@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -278,3 +279,97 @@ TEST(ReplayFolder, GamesEndingInTheSameSecondWithTheSameScoreAreAllKept) {
   EXPECT_TRUE(fs::exists(first));
   EXPECT_TRUE(fs::exists(second));
 }
+
+namespace {
+
+TEST(ReplayFolder, NamesAreReadOnlyAsTheGameGivesThem) {
+  const struct {
+    const char* name;
+    bool game;
+    uint32_t score = 0;
+    int copy = 1;
+  } cases[] = {
+      {"20261215-101500-123456.zrp", true, 123456, 1},
+      {"20261215-101500-0.zrp", true, 0, 1},
+      {"20261215-101500-4294967295-2.zrp", true, 4294967295u, 2},
+      {"20261215-235960-7-1001.zrp", true, 7, 1001},
+      {"00000000-000000-5.zrp", true, 5, 1},  // the game's stamp when the local time is unknown
+      {"notes.zrp", false},
+      {"20261215-101500-123456.ZRP", false},
+      {"20261215-101500-123456.zrp.tmp", false},
+      {"20261215-101500-.zrp", false},
+      {"20261215-101500-0123.zrp", false},
+      {"20261215-101500-4294967296.zrp", false},
+      {"20261215-101500-12-1.zrp", false},
+      {"20261215-101500-12-02.zrp", false},
+      {"20261215-101500-12-3-4.zrp", false},
+      {"20261315-101500-12.zrp", false},
+      {"20261215-241500-12.zrp", false},
+      {"2026121-1015000-12.zrp", false},
+      {"20261215_101500-12.zrp", false},
+      {"my best game.zrp", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto parts = ParseReplayName(c.name);
+    ASSERT_EQ(parts.has_value(), c.game);
+    if (!parts) continue;
+    EXPECT_EQ(parts->score, c.score);
+    EXPECT_EQ(parts->copy, c.copy);
+  }
+  const auto parts = ParseReplayName("20261215-101502-9.zrp");
+  ASSERT_TRUE(parts);
+  EXPECT_EQ((std::array{parts->year, parts->month, parts->day, parts->hour, parts->minute,
+                        parts->second}),
+            (std::array{2026, 12, 15, 10, 15, 2}));
+}
+
+// Pruning removes only the game's own replays: anything else in the folder, however old, is never
+// touched and does not count towards the hundred kept.
+TEST(ReplayFolder, PruningTouchesNothingButTheGamesOwnReplays) {
+  TempDir dir("replay-foreign");
+  fs::create_directory(kReplayFolder);
+  const auto start = fs::file_time_type::clock::now() - std::chrono::hours(2);
+  Replay r = SampleReplay();
+  r.ending = ReplayEnding::kGameOver;
+  const auto bytes = EncodeReplay(r);
+  auto write = [&](const std::string& name, const std::vector<uint8_t>& content) {
+    const fs::path path = fs::path(kReplayFolder) / name;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(content.data()), std::streamsize(content.size()));
+    return path;
+  };
+  // Older than every game: each would go first if it counted.
+  std::vector<uint8_t> otherVersion = EncodeReplay(SampleReplay());  // a ranked game
+  otherVersion[4] = 2;
+  const std::string text = "my notes\n";
+  const std::vector<fs::path> foreign = {
+      write("notes.zrp", std::vector<uint8_t>(text.begin(), text.end())),
+      write("20250101-000000-1.zrp", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 100)),
+      write("20250101-000000-2.zrp", otherVersion),
+      write("my best game.zrp", bytes),
+      write("20250101-000000-3.zrp.tmp", bytes),
+  };
+  fs::create_directory(fs::path(kReplayFolder) / "20250101-000000-4.zrp");
+  write("../outside.zrp", bytes);
+  fs::create_symlink("../outside.zrp", fs::path(kReplayFolder) / "20250101-000000-5.zrp");
+  for (const fs::path& path : foreign) fs::last_write_time(path, start);
+  // 103 games, a second apart, newer than all of that.
+  std::vector<fs::path> games;
+  for (int game = 0; game < 103; ++game) {
+    games.push_back(write("20261215-1000" + std::to_string(10 + game % 50) + "-" +
+                              std::to_string(game) + ".zrp",
+                          bytes));
+    fs::last_write_time(games.back(), start + std::chrono::seconds(60 + game));
+  }
+  PruneReplayFolder(kReplayFolder);
+  for (const fs::path& path : foreign) EXPECT_TRUE(fs::exists(path)) << path << " was removed";
+  EXPECT_TRUE(fs::is_directory(fs::path(kReplayFolder) / "20250101-000000-4.zrp"));
+  EXPECT_TRUE(fs::is_symlink(fs::path(kReplayFolder) / "20250101-000000-5.zrp"));
+  EXPECT_TRUE(fs::exists("outside.zrp"));
+  for (int game = 0; game < 103; ++game) {
+    EXPECT_EQ(fs::exists(games[size_t(game)]), game >= 3) << "game " << game;
+  }
+}
+
+}  // namespace

@@ -30,13 +30,12 @@
 #include "platform/recording.h"
 #include "records/save_file.h"
 #include "shell/shoot_game.h"
+#include "support/as_player.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr uid_t kNobody = 65534;
 
 std::vector<uint8_t> ReadBytes(const char* path) {
   std::ifstream in(path, std::ios::binary);
@@ -62,22 +61,6 @@ SaveRecord RecordOf(uint32_t score) {
   record.actionButton2 = 32;
   record.actionButton3 = 64;
   return record;
-}
-
-// Runs `body` in a child process and returns its exit status (-1 when it did not exit).
-template <typename Body>
-int InChild(Body body) {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(body());
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// In a child: gives up root for nobody, so the folder's rights apply.
-bool DropToNobody() {
-  if (::geteuid() != 0) return true;
-  return ::setresgid(kNobody, kNobody, kNobody) == 0 && ::setresuid(kNobody, kNobody, kNobody) == 0;
 }
 
 TEST(InterruptedSave, KilledAtAnyMomentLeavesAWholeRecord) {
@@ -120,53 +103,16 @@ TEST(InterruptedSave, KilledAtAnyMomentLeavesAWholeRecord) {
   EXPECT_GT(saved, 0) << "no save ever completed";
 }
 
-// Runs `body` in a child process; its exit status (-1 when it did not exit) and what it wrote on
-// standard error.
-struct ChildResult {
-  int status = -1;
-  std::string errors;
-};
-template <typename Body>
-ChildResult InChildCapturingErrors(Body body) {
-  int errors[2];
-  if (::pipe(errors) != 0) return {};
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(errors[0]);
-    ::dup2(errors[1], STDERR_FILENO);
-    ::_exit(body());
-  }
-  ::close(errors[1]);
-  ChildResult result;
-  char buffer[512];
-  for (ssize_t n; (n = ::read(errors[0], buffer, sizeof buffer)) > 0;)
-    result.errors.append(buffer, size_t(n));
-  ::close(errors[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
-
-size_t Lines(const std::string& text) { return size_t(std::count(text.begin(), text.end(), '\n')); }
-
 ino_t InodeOf(const char* path) {
   struct stat info {};
   return ::stat(path, &info) == 0 ? info.st_ino : 0;
-}
-
-// Hands a file to the user the saving child runs as (nobody under root, else the user already).
-void GiveToPlayer(const char* path) {
-  if (::geteuid() == 0) {
-    ASSERT_EQ(::chown(path, kNobody, kNobody), 0);
-  }
 }
 
 TEST(UnreplaceableSave, ReadOnlySaveDatIsLeftAsItIsAndThatIsSaidOnce) {
   TempDir dir("save-read-only");
   const auto before = EncodeSaveRecord(RecordOf(1000));
   WriteBytes("save.dat", before);
-  GiveToPlayer("save.dat");
+  ASSERT_TRUE(GiveToPlayer("save.dat"));
   ::chmod("save.dat", 0444);
   ::chmod(".", 0777);  // the folder would let a new file take its place
   const auto result = InChildCapturingErrors([] {
@@ -203,7 +149,9 @@ TEST(UnreplaceableSave, WritableSaveDatThatCannotBeReplacedIsRewrittenInPlace) {
     TempDir dir("save-in-place");
     // A longer file than the record: what is left of it past the 456 bytes goes.
     std::ofstream("save.dat", std::ios::binary) << std::string(600, 'x');
-    if (c.playersFile) GiveToPlayer("save.dat");
+    if (c.playersFile) {
+      ASSERT_TRUE(GiveToPlayer("save.dat"));
+    }
     ::chmod("save.dat", c.playersFile ? 0644 : 0666);
     const ino_t inode = InodeOf("save.dat");
     ::chmod(".", c.folderMode);
@@ -280,15 +228,17 @@ TEST(InterruptedSave, UnwritableFolderLeavesTheGameRunningWithItsRanking) {
   WriteBytes("save.dat", before);
   ::chmod("save.dat", 0444);  // a writable one would be rewritten in place
   ::chmod(".", 0555);
-  const int status = InChild([] {
+  const auto result = InChildCapturingErrors([] {
     if (!DropToNobody()) return 10;
     platform::RecordingSession session;
+    std::vector<std::string> notices;
     BuildSpeedScaleTable(16.67f);
     ClearSoundBank();
     auto game = std::make_unique<DrivenGame>();
     game->LoadResources();
     ReadSaveFile();
     auto frame = [&](int pad) {
+      for (const auto& call : session.Calls("ShowNotice")) notices.push_back(call.text);
       session.Clear();
       session.pad = pad;
       game->RunScene();
@@ -306,6 +256,9 @@ TEST(InterruptedSave, UnwritableFolderLeavesTheGameRunningWithItsRanking) {
     }
     if (game->scene != static_cast<int32_t>(Scene::kTitle)) return 11;
     if (fs::exists("save.dat.tmp")) return 12;
+    // The window says once that the ranking was not kept.
+    frame(0);
+    if (notices.size() != 1 || notices[0].find("ranking") == std::string::npos) return 15;
     // The game goes on, and the ranking screen shows the entry from memory.
     for (int i = 0; i < 10; ++i) frame(0);
     game->ChangeScene(Scene::kRanking);
@@ -323,8 +276,11 @@ TEST(InterruptedSave, UnwritableFolderLeavesTheGameRunningWithItsRanking) {
     return letters == 4 ? 0 : 14;
   });
   ::chmod(".", 0700);
-  EXPECT_EQ(status, 0) << "10 no drop of rights, 11 stuck on the ranking, 12 temporary file left, "
-                          "13 ranking lost, 14 entry not shown";
+  EXPECT_EQ(result.status, 0)
+      << "10 no drop of rights, 11 stuck on the ranking, 12 temporary file left, 13 ranking lost, "
+         "14 entry not shown, 15 no notice that the ranking was not kept";
+  EXPECT_EQ(Lines(result.errors), 1u) << result.errors;
+  EXPECT_NE(result.errors.find("save.dat"), std::string::npos) << result.errors;
   const auto found = ReadBytes("save.dat");
   EXPECT_TRUE(std::equal(found.begin(), found.end(), before.begin(), before.end()));
 }

@@ -1,0 +1,40 @@
+// Writing a file the player keeps (save.dat, zandrelle.ini, replays, screenshots) whole, so that a
+// crash or a full disk never leaves it damaged: a temporary file beside it, flushed and synced to
+// the disk, renamed over it. Files that cannot be replaced that way are handled as their owner meant
+// them: a link is written through to the file it leads to, a read-only file is left alone, a file
+// that cannot be read is never replaced, and a writable file in a folder the player cannot write is
+// rewritten in place. Every write that keeps nothing says so on standard error, naming the file.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+struct WriteResult {
+  enum class Status {
+    kWritten,         // replaced whole (or made), atomically
+    kWrittenInPlace,  // rewritten where it is: its folder does not let it be replaced
+    kNotWritten,      // nothing was written; the file is as it was
+  };
+  Status status = Status::kNotWritten;
+  std::string path;    // the file meant: the one the path's links lead to
+  std::string reason;  // why nothing was written, or why in place; empty when written atomically
+
+  bool Kept() const { return status != Status::kNotWritten; }
+  explicit operator bool() const { return Kept(); }
+};
+
+// Writes `bytes` as the whole of the file at `path`. A write that keeps nothing, and one that was
+// not atomic, is said on standard error in one line naming the file and the reason (each such line
+// once per run).
+WriteResult WriteFileSafely(const std::string& path, std::span<const uint8_t> bytes);
+WriteResult WriteFileSafely(const std::string& path, std::string_view text);
+
+// A result that keeps nothing, for a file its caller must not replace (one it could not read
+// whole), said on standard error like the writer's own failures.
+WriteResult RefuseToWrite(const std::string& path, const std::string& reason);
+
+}  // namespace platform
