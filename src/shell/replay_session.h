@@ -40,6 +40,8 @@ class ReplaySession {
   // Watched in the window: Tab plays four frames per present, a mismatch is shown on screen.
   bool watching = false;
   ReplayVerdict verdict;
+  // Frames of the replay played so far.
+  uint32_t FramesPlayed() const { return framesPlayed_; }
 
   // Called by ShootGame's frame hooks.
   bool StartPlaying(ShootGame& game);

@@ -1,7 +1,8 @@
 // Replays through the headless runner: a game recorded at one display rate plays back line for line
 // and picture for picture at another; the golden replays under tests/replays still verify (any
 // change that moves play by one frame fails them); a replay whose play differs ends with status 3;
-// a missing or damaged one with status 2 and one line; every game lands in replays/.
+// a missing or damaged one with status 2 and one line; one whose check --frames stopped before its
+// end with status 4; every game lands in replays/.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -144,6 +145,50 @@ TEST_F(ReplayRunnerTest, AReplayThatNoLongerMatchesEndsWithStatus3) {
     const auto played = RunHeadless(dir, {"--replay", "changed.zrp"});
     EXPECT_EQ(played.status, 3) << c.what;
     EXPECT_NE(played.errors.find("no longer matches"), std::string::npos) << played.errors;
+  }
+}
+
+// A check that --frames stops before the replay's end verified nothing past that frame: it is no
+// success, whether the replay would have matched or not (a changed final score shows only at the
+// end).
+TEST_F(ReplayRunnerTest, ACheckStoppedBeforeTheReplaysEndIsNoSuccess) {
+  const fs::path golden =
+      fs::path(ZANDRELLE_SOURCE_DIR) / "tests" / "replays" / "level1-60hz-name-entry.zrp";
+  std::string error;
+  auto replay = ReadReplayFile(golden.string(), error);
+  ASSERT_TRUE(replay) << error;
+  const fs::path dir = Scratch("unfinished");
+  Replay tampered = *replay;
+  tampered.finalScore += 1000;
+  for (const auto& [name, r] : {std::pair{"as recorded", *replay}, std::pair{"score", tampered}}) {
+    const auto bytes = EncodeReplay(r);
+    std::ofstream(dir / (std::string(name) + ".zrp"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+  const std::string all = std::to_string(replay->frameCount);
+  const struct {
+    const char* file;
+    std::string frames;  // empty: no --frames
+    int status;
+    const char* said;  // on standard error; null: nothing
+  } cases[] = {
+      {"as recorded.zrp", "", 0, nullptr},
+      {"as recorded.zrp", all, 0, nullptr},
+      {"as recorded.zrp", "300", 4, "up to frame 300 of " },
+      {"score.zrp", "", 3, "no longer matches"},
+      {"score.zrp", "300", 4, "up to frame 300 of "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " --frames " + c.frames);
+    std::vector<std::string> args = {"--replay", c.file};
+    if (!c.frames.empty()) args.insert(args.end(), {"--frames", c.frames});
+    const auto played = RunHeadless(dir, args);
+    EXPECT_EQ(played.status, c.status) << played.errors;
+    if (c.said == nullptr) {
+      EXPECT_EQ(played.errors, "");
+    } else {
+      EXPECT_NE(played.errors.find(c.said), std::string::npos) << played.errors;
+    }
   }
 }
 

@@ -1,7 +1,8 @@
 // The headless runner: the real game on the headless backend, driven by a pad script and/or a
 // monkey or by a replay, printing state lines, writing screenshots and a sound log. Exit status 0
 // when the program ended or the frames ran out, 1 after a load failure, 2 for bad options, an
-// unreadable script or a damaged replay, 3 when a replay no longer matches the game.
+// unreadable script or a damaged replay, 3 when a replay no longer matches the game, 4 when
+// --frames stopped a replay check before the replay's end (nothing past that frame was checked).
 // `--version` prints the version and ends with 0.
 #include <cstdint>
 #include <cstdio>
@@ -27,6 +28,7 @@ namespace {
 constexpr int kBadUsage = 2;
 constexpr int kLoadFailed = 1;
 constexpr int kReplayMismatch = 3;
+constexpr int kReplayUnfinished = 4;
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -128,6 +130,17 @@ int main(int argc, char** argv) {
     std::cout << StateJson(*game, loopFrames, script.UsesPause()) << '\n';
   }
   std::cout.flush();
-  if (game->replays.playing && !game->replays.verdict.matched) return kReplayMismatch;
+  if (game->replays.playing) {
+    const ReplayVerdict& verdict = game->replays.verdict;
+    if (!verdict.matched) return kReplayMismatch;
+    if (!verdict.finished) {
+      // Stopped by --frames: the sync codes and the final score past here were never compared.
+      std::fprintf(stderr,
+                   "zandrelle-headless: the replay was checked up to frame %u of %u only, not to "
+                   "its end\n",
+                   game->replays.FramesPlayed(), game->replays.playing->frameCount);
+      return kReplayUnfinished;
+    }
+  }
   return 0;
 }
