@@ -19,8 +19,10 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -227,11 +229,21 @@ Renderer::Places Renderer::Here() {
 class Renderer::Workers {
  public:
   Workers(Renderer& renderer, int helpers)
-      : renderer_(renderer),
-        places_(renderer.Here()),
-        helpersBands_(kBands - kBands / (helpers + 1)) {
-    for (int i = 0; i < helpers; ++i) threads_.emplace_back([this] { Serve(); });
+      : renderer_(renderer), places_(renderer.Here()) {
+    // A thread the system refuses (a limit on processes) leaves the drawing to those it gave.
+    for (int i = 0; i < helpers; ++i) {
+      try {
+        threads_.emplace_back([this] { Serve(); });
+      } catch (const std::system_error& error) {
+        std::fprintf(stderr, "zandrelle: drawing on %d of %d threads: %s\n", i + 1, helpers + 1,
+                     error.what());
+        break;
+      }
+    }
+    helpersBands_ = kBands - kBands / (Started() + 1);
   }
+  // Helper threads running.
+  int Started() const { return int(threads_.size()); }
   ~Workers() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -373,7 +385,7 @@ class Renderer::Workers {
 
   Renderer& renderer_;
   alignas(64) const Places places_;  // the renderer's, fixed while helpers live
-  const int helpersBands_;           // the bottom bands the helpers draw before the read
+  int helpersBands_ = 0;             // the bottom bands the helpers draw before the read
   std::vector<std::thread> threads_;
   std::array<Progress, kBands> progress_;
   std::mutex mutex_;
@@ -470,19 +482,27 @@ void Renderer::Submit(const Command& command, const std::shared_ptr<const Pictur
       affines_.size() >= kMostParts || triangles_.size() >= kMostParts) {
     Flush();
   } else if (threads_ > 1 && !shared && commands_.size() >= kKeptBeforeSharing) {
-    Helpers().OpenRound();
+    if (Workers* helpers = Helpers()) helpers->OpenRound();
   }
 }
 
-Renderer::Workers& Renderer::Helpers() {
-  if (!workers_) workers_ = std::make_unique<Workers>(*this, threads_ - 1);
-  return *workers_;
+Renderer::Workers* Renderer::Helpers() {
+  if (!workers_) {
+    workers_ = std::make_unique<Workers>(*this, threads_ - 1);
+    threads_ = 1 + workers_->Started();
+    if (threads_ == 1) workers_.reset();  // none would start: the caller draws alone
+  }
+  return workers_.get();
 }
 
 void Renderer::Flush() {
-  if (commands_.empty()) return;
-  if (threads_ > 1) {
-    Helpers().Finish();
+  if (commands_.empty()) {
+    // Nothing to draw, and no part of a drawing outlives its round.
+    if (!stretches_.empty() || !affines_.empty() || !triangles_.empty()) DropKept();
+    return;
+  }
+  if (threads_ > 1 && Helpers() != nullptr) {
+    workers_->Finish();
   } else {
     const Places at = Here();
     for (int band = 0; band < kBands; ++band) {
@@ -696,12 +716,14 @@ void Renderer::DrawAffine(const double inverse[6], double top, double bottom, co
     firstRow = std::max(0, int(std::floor(top)));
     endRow = std::min(kScreenHeight, int(std::ceil(bottom)));
   }
+  // A picture that reaches no row of the screen keeps nothing, as a triangle's does.
+  if (firstRow >= endRow) return;
   Affine affine{blend, PictureRect(view), {}};
   std::copy(inverse, inverse + 6, affine.inverse);
   Command c;
   c.kind = Command::Kind::kAffine;
   c.top = int16_t(firstRow);
-  c.bottom = int16_t(std::max(firstRow, endRow));
+  c.bottom = int16_t(endRow);
   c.part = Append(affines_, affine, threads_ > 1);
   Submit(c, view.source);
 }

@@ -84,9 +84,10 @@ class Renderer {
   void DropKept();
   // Keeps the picture of a kept drawing alive until the drawing is made.
   void Keep(const std::shared_ptr<const Picture>& picture);
-  // The helper threads, made the first time drawings are shared out.
+  // The helper threads, made the first time drawings are shared out; null when none could start
+  // (the renderer then draws on the caller's thread alone).
   class Workers;
-  Workers& Helpers();
+  Workers* Helpers();
   struct Command;
   struct Stretch;
   struct Affine;
