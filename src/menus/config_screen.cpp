@@ -20,7 +20,7 @@
 
 namespace {
 
-// config_font.bmp's glyphs (sheet::kConfigGlyphs): a row's label is the glyph of its number.
+// config_font.bmp's glyphs (sheet::kConfigGlyphs): the rows' labels first, then the values.
 constexpr int kWindowGlyphs = 0;  // window modes 8-10 are glyphs 8-10
 constexpr int kOnGlyph = 11;
 constexpr int kOffGlyph = 12;
@@ -52,6 +52,7 @@ enum class Adjust : uint8_t { kNothing, kStep, kToggle };
 enum class Press : uint8_t { kNothing, kPlayMusicTest, kAssignButtons, kReset };
 
 struct ConfigRow {
+  int label;                         // the glyph of its label
   std::optional<SettingId> setting;  // the setting shown and changed, with its range rule
   Shown shown;
   int firstGlyph;  // kNumbered: the glyph of value 0
@@ -64,15 +65,15 @@ constexpr int kButtonCount = 3;
 
 // clang-format off
 constexpr auto kRows = std::to_array<ConfigRow>({
-//   setting                 shown               firstGlyph        adjust        step  press
-    {kWindowModeSetting,     Shown::kNumbered,   kWindowGlyphs,    Adjust::kStep,    1, Press::kNothing},
-    {kMusicVolumeSetting,    Shown::kNumbered,   kNumberGlyphs,    Adjust::kStep,    1, Press::kNothing},
-    {kEffectVolumeSetting,   Shown::kNumbered,   kNumberGlyphs,    Adjust::kStep,    1, Press::kNothing},
-    {kShowFrameRateSetting,  Shown::kOnOff,      0,                Adjust::kToggle,  0, Press::kNothing},
-    {kBrightnessSetting,     Shown::kPerCent,    0,                Adjust::kStep,    5, Press::kNothing},
-    {kMusicTestTrackSetting, Shown::kNumbered,   kTrackGlyphs,     Adjust::kStep,    1, Press::kPlayMusicTest},
-    {std::nullopt,           Shown::kButtonRows, 0,                Adjust::kNothing, 0, Press::kAssignButtons},
-    {std::nullopt,           Shown::kNothing,    0,                Adjust::kNothing, 0, Press::kReset},
+//  label setting                 shown               firstGlyph     adjust           step press
+    {0,   kWindowModeSetting,     Shown::kNumbered,   kWindowGlyphs, Adjust::kStep,    1, Press::kNothing},
+    {1,   kMusicVolumeSetting,    Shown::kNumbered,   kNumberGlyphs, Adjust::kStep,    1, Press::kNothing},
+    {2,   kEffectVolumeSetting,   Shown::kNumbered,   kNumberGlyphs, Adjust::kStep,    1, Press::kNothing},
+    {3,   kShowFrameRateSetting,  Shown::kOnOff,      0,             Adjust::kToggle,  0, Press::kNothing},
+    {4,   kBrightnessSetting,     Shown::kPerCent,    0,             Adjust::kStep,    5, Press::kNothing},
+    {5,   kMusicTestTrackSetting, Shown::kNumbered,   kTrackGlyphs,  Adjust::kStep,    1, Press::kPlayMusicTest},
+    {6,   std::nullopt,           Shown::kButtonRows, 0,             Adjust::kNothing, 0, Press::kAssignButtons},
+    {7,   std::nullopt,           Shown::kNothing,    0,             Adjust::kNothing, 0, Press::kReset},
 });
 // clang-format on
 constexpr auto kLastRow = static_cast<int16_t>(kRows.size() - 1);
@@ -152,8 +153,9 @@ void DrawIfValid(int x, int y, int32_t handle) {
 // The cursor mark, the labels, the values and the button lines, from the settings as they stand.
 void DrawRows(const ConfigScreen& config) {
   DrawImage(kCursorX, RowY(config.cursor) - kCursorAbove, config.cursorMark, 1);
-  for (int row = 0; row <= kLastRow; ++row) {
-    DrawImage(kLabelX, RowY(row), config.glyphs[static_cast<size_t>(row)], 1);
+  for (size_t r = 0; r < kRows.size(); ++r) {
+    const auto label = static_cast<size_t>(kRows[r].label);
+    DrawImage(kLabelX, RowY(static_cast<int>(r)), config.glyphs[label], 1);
   }
   for (int r = 0; r <= kLastRow; ++r) {
     const ConfigRow& row = kRows[static_cast<size_t>(r)];
