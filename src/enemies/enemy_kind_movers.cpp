@@ -7,6 +7,7 @@
 
 #include "enemies/enemy_movers.h"
 #include "frame/game_frame.h"
+#include "movers/play_math.h"
 #include "platform/platform.h"
 
 ChaseMover chaseMover;
@@ -51,7 +52,9 @@ int16_t WholePixelComponent(float d, float dist, float s) {
 }
 
 // Heading angle in milliradians for a picture that points up at angle 0.
-int16_t UpFacingAngle(float dy, float dx) { return TruncTo16(1000 * (std::atan2(dy, dx) + 1.57)); }
+int16_t UpFacingAngle(float dy, float dx) {
+  return TruncTo16(1000 * (playmath::Atan2(dy, dx) + 1.57));
+}
 
 void Advance(MoverRecord& record) {
   record.x += record.vx / 10.0f;
@@ -176,8 +179,9 @@ void FormationMover::Move(MoverRecord& record, float targetX, float targetY) {
     record.y = record.formationPrev->historyY[3];
   }
   // The picture points left: heading minus 3.14.
-  record.angle = TruncTo16(1000 * (std::atan2(static_cast<float>(record.vy),
-                                              static_cast<float>(record.vx)) - 3.14));
+  record.angle = TruncTo16(
+      1000 *
+      (playmath::Atan2(static_cast<float>(record.vy), static_cast<float>(record.vx)) - 3.14));
   DrawCentredRotated(record);
   for (int i = 3; i > 0; --i) {
     record.historyX[static_cast<size_t>(i)] = record.historyX[static_cast<size_t>(i - 1)];

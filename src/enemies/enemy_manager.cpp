@@ -5,7 +5,6 @@
 #include "enemies/enemy_manager.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 
 #include "effects/effect_manager.h"
@@ -13,6 +12,7 @@
 #include "frame/game_frame.h"
 #include "frame/load_failure.h"
 #include "frame/sprite_sheets.h"
+#include "movers/play_math.h"
 #include "platform/platform.h"
 
 namespace {
@@ -147,7 +147,7 @@ void EnemyManager::SpawnEnemy(EnemyKind kind, float x, float y, int16_t timer, f
   enemy.timer = timer;
   enemy.vx = TruncTo16(10 * vx);
   enemy.vy = TruncTo16(10 * vy);
-  enemy.angle = TruncTo16(1000 * (std::atan2(vy, vx) + 1.57));
+  enemy.angle = TruncTo16(1000 * (playmath::Atan2(vy, vx) + 1.57));
   enemy.kind = KindNumber(kind);
   enemy.levelFactor = LevelFactor();
   enemy.serial = nextSerial;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "movers/play_math.h"
 #include "platform/platform.h"
 #include "player/horming_mover.h"
 #include "player/player.h"
@@ -32,12 +33,12 @@ CurvePoint Player::CurveControlPoint(float t, float fromX, float fromY, float to
   CurveWorkspace& w = curveWorkspace;
   w.pointX = t * toX + (1 - t) * fromX;
   w.pointY = t * toY + (1 - t) * fromY;
-  w.direction = std::atan2(fromY - w.pointY, fromX - w.pointX);
+  w.direction = playmath::Atan2(fromY - w.pointY, fromX - w.pointX);
   w.offset = 12 * std::sqrt(2 * std::fabs(toX - fromX) + 2 * std::fabs(toY - fromY));
-  w.sideAX = w.pointX + w.offset * std::cos(w.direction - kQuarterTurn);
-  w.sideAY = w.pointY + w.offset * std::sin(w.direction - kQuarterTurn);
-  w.sideBX = w.pointX + w.offset * std::cos(w.direction + kQuarterTurn);
-  w.sideBY = w.pointY + w.offset * std::sin(w.direction + kQuarterTurn);
+  w.sideAX = w.pointX + w.offset * playmath::Cos(w.direction - kQuarterTurn);
+  w.sideAY = w.pointY + w.offset * playmath::Sin(w.direction - kQuarterTurn);
+  w.sideBX = w.pointX + w.offset * playmath::Cos(w.direction + kQuarterTurn);
+  w.sideBY = w.pointY + w.offset * playmath::Sin(w.direction + kQuarterTurn);
   const float r = static_cast<float>(RandomUpTo(100)) / 100;
   return {r * w.sideAX + (1 - r) * w.sideBX, r * w.sideAY + (1 - r) * w.sideBY};
 }

@@ -2,8 +2,7 @@
 // after its second pass near the aim point, and the ribbon drawn along its trail.
 #include "player/horming_mover.h"
 
-#include <cmath>
-
+#include "movers/play_math.h"
 #include "platform/platform.h"
 
 HormingMover hormingMover;
@@ -38,10 +37,10 @@ void SetRibbonEdges(HomingStorage& h, float x, float y, float direction) {
   h.ribbonPrevAY = h.ribbonCurAY;
   h.ribbonPrevBX = h.ribbonCurBX;
   h.ribbonPrevBY = h.ribbonCurBY;
-  h.ribbonCurAX = x + kRibbonHalfWidth * std::cos(direction - kQuarterTurn);
-  h.ribbonCurAY = y + kRibbonHalfWidth * std::sin(direction - kQuarterTurn);
-  h.ribbonCurBX = x + kRibbonHalfWidth * std::cos(direction + kQuarterTurn);
-  h.ribbonCurBY = y + kRibbonHalfWidth * std::sin(direction + kQuarterTurn);
+  h.ribbonCurAX = x + kRibbonHalfWidth * playmath::Cos(direction - kQuarterTurn);
+  h.ribbonCurAY = y + kRibbonHalfWidth * playmath::Sin(direction - kQuarterTurn);
+  h.ribbonCurBX = x + kRibbonHalfWidth * playmath::Cos(direction + kQuarterTurn);
+  h.ribbonCurBY = y + kRibbonHalfWidth * playmath::Sin(direction + kQuarterTurn);
 }
 
 int Trunc(float v) { return static_cast<int>(v); }
@@ -59,7 +58,7 @@ void HormingMover::Move(MoverRecord& record, float, float) {
   const float headY = Casteljau(h.curveStartY, h.curveControl1Y, h.curveControl2Y, h.curveEndY, t);
 
   // The edge pair at the previous head, across the step to the new head.
-  h.trailAngle[0] = std::atan2(headY - h.trailY[0], headX - h.trailX[0]);
+  h.trailAngle[0] = playmath::Atan2(headY - h.trailY[0], headX - h.trailX[0]);
   SetRibbonEdges(h, h.trailX[0], h.trailY[0], h.trailAngle[0]);
   h.trailLength = kRibbonCells;
   h.trailX[0] = headX;
@@ -81,7 +80,7 @@ void HormingMover::Move(MoverRecord& record, float, float) {
     const int k = h.trailIndex;
     h.trailX[k] = h.trailX[k - 1];
     h.trailY[k] = h.trailY[k - 1];
-    h.trailAngle[k] = std::atan2(h.trailY[k] - h.trailY[k + 1], h.trailX[k] - h.trailX[k + 1]);
+    h.trailAngle[k] = playmath::Atan2(h.trailY[k] - h.trailY[k + 1], h.trailX[k] - h.trailX[k + 1]);
     SetRibbonEdges(h, h.trailX[k + 1], h.trailY[k + 1], h.trailAngle[k]);
     if (k - 1 <= kFirstDrawnCell) {
       SetBlend(BlendMode::kAdd, 255);

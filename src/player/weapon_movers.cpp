@@ -3,10 +3,10 @@
 #include "player/weapon_movers.h"
 
 #include <array>
-#include <cmath>
 #include <cstdint>
 
 #include "frame/game_frame.h"
+#include "movers/play_math.h"
 
 LaserMover laserMover;
 RippleMover rippleMover;
@@ -37,8 +37,8 @@ constexpr std::array<RippleStep, 5> kRippleSteps{{
 void LaserMover::Move(MoverRecord& record, float, float) {
   record.x += record.vx;
   record.y += record.vy;
-  record.angle = static_cast<int16_t>(1000.0 * std::atan2(static_cast<double>(record.vy),
-                                                          static_cast<double>(record.vx)));
+  record.angle = static_cast<int16_t>(
+      1000.0 * playmath::Atan2(static_cast<double>(record.vy), static_cast<double>(record.vx)));
   DrawAnimationRotated(*record.images, Trunc(record.x), Trunc(record.y),
                        static_cast<float>(record.angle) / 1000.0f);
   if (record.x > 640 || record.y < -16 || record.y > 480) record.life = 0;
