@@ -2,6 +2,8 @@
 // the effect-volume setting, one looped music at a time at the music-volume setting.
 #include "frame/sound_bank.h"
 
+#include <cstddef>
+
 #include "platform/platform.h"
 #include "records/save_file.h"
 

@@ -3,6 +3,7 @@
 #include "platform/turn_margin.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace platform {
 namespace {

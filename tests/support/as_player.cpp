@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 
 ChildResult InChildCapturingErrors(const std::function<int()>& body) {
   int errors[2];
