@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "frame/key_hints.h"
 #include "frame/load_failure.h"
 #include "platform/platform.h"
 #include "records/save_file.h"
@@ -29,7 +30,13 @@ constexpr int kPausedX = 113;
 constexpr int kPausedY = 150;
 constexpr int kPauseKeysX = 143;
 constexpr int kPauseKeysY = 290;
-constexpr const char* kPauseKeysText = "P: resume     Esc: quit";
+constexpr const char* kPauseKeysText = "P: resume     X: give up     Esc: quit";
+// The pictures, in the middle: the word, then the lines of keys one under another.
+constexpr int kPauseWordX = 96;
+constexpr int kPauseWordY = 112;
+constexpr int kPauseLineX = kPauseWordX + 32;
+constexpr int kPauseLinesY = kPauseWordY + 128;
+constexpr int kPauseLineHeight = 32;
 
 // Opacity of the darkening box for a brightness 0-100 (truncated toward zero).
 int DarkeningOpacity(int16_t level) { return static_cast<int>((100 - level) * 1.6); }
@@ -88,6 +95,7 @@ int GameFrame::Run() {
     if (IsKeyDown(kKeyEscape) != 0) break;
     if (quitRequested) break;
     FollowPauseRequests();
+    if (paused) FollowGiveUpRequest();
     if (paused) {
       DrawPauseScreen();
       PresentFrame();
@@ -127,8 +135,19 @@ void GameFrame::FollowPauseRequests() {
   if (pause != paused) SetPaused(pause);
 }
 
+void GameFrame::FollowGiveUpRequest() {
+  if (!MayGiveUp()) return;
+  if ((PadState() & actionButton2) == 0) {
+    giveUpArmed_ = true;
+  } else if (giveUpArmed_) {
+    giveUpRequested = true;
+    SetPaused(false);
+  }
+}
+
 void GameFrame::SetPaused(bool pause) {
   paused = pause;
+  giveUpArmed_ = false;
   HoldClock(pause);
   PauseSounds(pause ? 1 : 0);
   // The back buffer still holds the frame last presented: the pause screen is drawn over it.
@@ -140,10 +159,23 @@ void GameFrame::DrawPauseScreen() {
   SetBlend(BlendMode::kAlpha, kPauseDimming);
   FillBox(0, 0, kScreenWidth, kScreenHeight, MakeColor(0, 0, 0), 1);
   SetBlend(BlendMode::kNone, 0);
-  const uint32_t white = MakeColor(255, 255, 255);
-  const uint32_t black = MakeColor(0, 0, 0);
-  DrawTextWithFont(kPausedX, kPausedY, "PAUSED", white, largeFont, black, 0);
-  DrawTextWithFont(kPauseKeysX, kPauseKeysY, kPauseKeysText, white, smallFont, black, 0);
+  if (pauseWord == -1) {
+    const uint32_t white = MakeColor(255, 255, 255);
+    const uint32_t black = MakeColor(0, 0, 0);
+    DrawTextWithFont(kPausedX, kPausedY, "PAUSED", white, largeFont, black, 0);
+    DrawTextWithFont(kPauseKeysX, kPauseKeysY, kPauseKeysText, white, smallFont, black, 0);
+    return;
+  }
+  DrawImage(kPauseWordX, kPauseWordY, pauseWord, 1);
+  const char* words[3] = {sheet::hint::kResume, sheet::hint::kGiveUp, sheet::hint::kQuit};
+  int y = kPauseLinesY;
+  for (size_t i = 0; i < pauseLines.size(); ++i) {
+    if (words[i] == sheet::hint::kGiveUp && !MayGiveUp()) continue;
+    const HintPlace place{kPauseLineX, y, sheet::kPauseLines[i].width, kPauseLineHeight,
+                          HintAlign::kCenter, 0, HintFont::kPrompt, false};
+    DrawKeyHint(pauseLines[i], kPauseLineX, y, words[i], place);
+    y += kPauseLineHeight;
+  }
 }
 
 void GameFrame::RunScene() {
@@ -206,7 +238,8 @@ void GameFrame::TitleScene() {
 void GameFrame::PlayScene() {
   DrawPlaceholder(smallFont, "push X to GAMEOVER", "push C to GAMECLEAR");
   const uint16_t pad = PadState();
-  if (pad == actionButton2) ChangeScene(Scene::kGameOver);
+  if (pad == actionButton2 || giveUpRequested) ChangeScene(Scene::kGameOver);
+  giveUpRequested = false;
   if (pad == actionButton3) ChangeScene(Scene::kGameClear);
 }
 

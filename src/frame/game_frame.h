@@ -67,13 +67,22 @@ class GameFrame {
   virtual void BeginSceneFrame() {}
   virtual void EndSceneFrame() {}
   virtual void EndOfRun() {}
+  // Whether the pause may offer to give the game up (a replay being watched may not).
+  virtual bool MayGiveUp() const { return true; }
 
   int32_t scene = 0;           // a Scene's number; the loop runs nothing for a number outside 0-7
   bool paused = false;         // play stands still: no update, no frame count, the clock held
+  // The player gave the game up from the pause: the next play frame ends it as if the last ship
+  // were lost.
+  bool giveUpRequested = false;
   int32_t fpsWindowStart = 0;  // NowMillis at the first frame of the 60-frame window
   bool quitRequested = false;
   int32_t largeFont = -1;  // default face, size 100
   int32_t smallFont = -1;  // default face, size 32
+  // The pause's pictures: the word, and the lines of keys that resume, give up and quit. Without
+  // them the pause writes its word and keys with the fonts above.
+  int32_t pauseWord = -1;
+  std::array<int32_t, 3> pauseLines{-1, -1, -1};
 
   // Called after every presented frame (the headless runner prints state and stops runs here).
   // Returning false ends the main loop as Escape would.
@@ -91,5 +100,8 @@ class GameFrame {
   // Pause: toggled by the pause key, begun by a lost focus, in play only.
   void FollowPauseRequests();
   void SetPaused(bool pause);
+  // The second button, pressed while paused (after a paused frame without it), gives the game up.
+  void FollowGiveUpRequest();
   void DrawPauseScreen();
+  bool giveUpArmed_ = false;  // a paused frame without the second button has passed
 };

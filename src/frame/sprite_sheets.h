@@ -6,6 +6,10 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
 
 struct SheetRect {
   int x, y, width, height;
@@ -165,5 +169,88 @@ constexpr std::array<SheetRect, 54> kConfigGlyphs = [] {
   g[53] = {368, 96, 64, 32};
   return g;
 }();
+
+// ---- The pictures that name keys (menus, shell, the pause) --------------------------------------
+// Each hint's words, with the keys it names as placeholders: {1} and {2} the keys of the first and
+// second action button, {P} the pause key, {MOVE} the direction keys. The generator draws each
+// picture from its words with today's keys; the game draws that picture while those keys act, and
+// the words with the keys that act from the hint fonts below otherwise.
+namespace hint {
+constexpr const char* kPrompt = "PUSH {1} KEY";                                   // menu.bmp
+constexpr const char* kTitleHelp = "{MOVE}: MOVE     {1}: SELECT     ESC: QUIT";  // under.bmp
+constexpr const char* kBackToTitle = "{2}: BACK TO TITLE";                        // back_totitle.bmp
+constexpr const char* kNameEntryHelp = "{MOVE}: CHOOSE   {1}: ENTER   {2}: DELETE";  // name_entry.bmp
+constexpr const char* kResume = "{P}: RESUME";                                    // pause.bmp
+constexpr const char* kGiveUp = "{2}: GIVE UP";
+constexpr const char* kQuit = "ESC: QUIT";
+
+// The names a hint's placeholders stand for.
+struct KeyNames {
+  std::string button1 = "Z", button2 = "X", pause = "P", move = "ARROWS";
+};
+
+// The words with the names in place of the placeholders.
+inline std::string Expand(std::string_view words, const KeyNames& names) {
+  std::string out;
+  for (size_t i = 0; i < words.size();) {
+    const std::pair<std::string_view, const std::string*> holders[] = {
+        {"{1}", &names.button1}, {"{2}", &names.button2}, {"{P}", &names.pause},
+        {"{MOVE}", &names.move}};
+    bool replaced = false;
+    for (const auto& [holder, name] : holders) {
+      if (words.substr(i, holder.size()) == holder) {
+        out += *name;
+        i += holder.size();
+        replaced = true;
+        break;
+      }
+    }
+    if (!replaced) out += words[i++];
+  }
+  return out;
+}
+}  // namespace hint
+
+// hint_font.bmp: three fonts of the 64 characters from the space to the underscore (capitals,
+// digits and signs), 16 to a row, each twice: first whole (shadow, outline and fill), then the
+// fill alone, which a line of text draws over all its whole glyphs so that no outline covers a
+// neighbour's fill. A glyph's advance box starts `pad` pixels into its cell, and its capitals sit
+// where the house style puts them in a box of the cell's height. Below the fonts, an empty help bar.
+struct HintFontSheet {
+  int top;                      // first row of the font in the sheet
+  int cellWidth, cellHeight;
+  int pad;                      // cell column where the advance box begins
+  float size;                   // pixel size of the face
+  std::array<uint8_t, 64> advance;  // pixels from one character to the next
+  constexpr int Cells() const { return 64; }
+  constexpr SheetRect Glyph(int layer, int index) const {
+    return {cellWidth * (index % 16), top + cellHeight * (4 * layer + index / 16), cellWidth,
+            cellHeight};
+  }
+};
+constexpr char kHintFirstChar = ' ';
+// clang-format off
+// The bottom help bars: 13 pixels, light capitals.
+constexpr HintFontSheet kHintBarFont{0, 24, 24, 4, 13.0f, {
+    5, 6, 7, 11, 9, 13, 11, 4, 6, 6, 7, 11, 5, 5, 5, 5, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 5, 5, 11, 11,
+    11, 8, 13, 10, 10, 10, 11, 9, 9, 11, 11, 5, 5, 10, 8, 13, 11, 11, 10, 11, 10, 9, 9, 11, 10, 14,
+    10, 9, 9, 6, 5, 6, 11, 7}};
+// The name entry's help line: 14 pixels, light capitals.
+constexpr HintFontSheet kHintLabelFont{192, 24, 24, 4, 14.0f, {
+    5, 6, 7, 12, 10, 14, 12, 4, 6, 6, 7, 12, 5, 6, 5, 5, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 6,
+    6, 12, 12, 12, 8, 14, 11, 11, 10, 12, 10, 10, 11, 12, 5, 5, 11, 9, 14, 12, 12, 10, 12, 11, 10,
+    10, 11, 11, 15, 11, 10, 10, 6, 5, 6, 12, 7}};
+// The title's prompt and the pause: 24 pixels, gold capitals.
+constexpr HintFontSheet kHintPromptFont{384, 40, 32, 4, 24.0f, {
+    8, 11, 13, 20, 17, 24, 21, 7, 11, 11, 13, 20, 9, 10, 9, 9, 17, 17, 17, 17, 17, 17, 17, 17, 17,
+    17, 10, 10, 20, 20, 20, 14, 24, 19, 18, 18, 20, 16, 16, 20, 20, 9, 9, 19, 15, 24, 20, 20, 18,
+    20, 18, 17, 16, 19, 19, 26, 19, 17, 17, 11, 9, 11, 20, 12}};
+// clang-format on
+constexpr SheetRect kHintBarBand{0, 640, 640, 24};
+constexpr int kHintSheetWidth = 640, kHintSheetHeight = 664;
+
+// pause.bmp: the word, and below it the three lines of keys, each 384 x 32.
+constexpr SheetRect kPauseWord{0, 0, 448, 128};
+constexpr std::array<SheetRect, 3> kPauseLines = SheetStrip<3>(32, 128, 0, 32, 384, 32);
 
 }  // namespace sheet

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "frame/game_frame.h"
+#include "frame/key_hints.h"
 #include "frame/sound_bank.h"
 #include "menus/menu_game.h"
 #include "menus/menu_input.h"
@@ -284,7 +285,7 @@ void MenuGame::ConfigScene() {
   if (playing >= 0) SetSoundVolume(static_cast<int>(musicVolume * 25.5), soundHandles[playing]);
   DarkenMenuBackground();
   DrawImage(390, 15, config.titleImage, 1);
-  DrawImage(0, 456, config.backToTitle, 1);
+  DrawKeyHint(config.backToTitle, 0, 456, sheet::hint::kBackToTitle, kBackToTitlePlace);
   DrawRows(config);
 
   if (config.keyEditing) {

@@ -4,6 +4,7 @@
 #include "menus/name_entry.h"
 
 #include "frame/game_frame.h"
+#include "frame/key_hints.h"
 #include "frame/sound_bank.h"
 #include "platform/platform.h"
 #include "menus/menu_game.h"
@@ -70,7 +71,7 @@ void MenuGame::NameEntryScene() {
     if (nameEntry.keyboardCursor > kEndKey) nameEntry.keyboardCursor = kEndKey;
   }
 
-  DrawImage(80, 126, nameEntry.parts[3], 1);
+  DrawKeyHint(nameEntry.parts[3], 80, 126, sheet::hint::kNameEntryHelp, kNameEntryHelpPlace);
   DrawImage(160, 153, nameEntry.enterNameImage, 1);
   DrawImage(112, 203, nameEntry.keyboardImage, 1);
   const int cx = (nameEntry.keyboardCursor % kKeyColumns + 4) * 32;

@@ -4,6 +4,7 @@
 #include "menus/ranking_screen.h"
 
 #include "frame/game_frame.h"
+#include "frame/key_hints.h"
 #include "frame/sound_bank.h"
 #include "platform/platform.h"
 #include "menus/menu_game.h"
@@ -46,7 +47,7 @@ void MenuGame::RankingScene() {
   const uint16_t pad = ReadMenuPad();
   DarkenMenuBackground();
   DrawImage(390, 15, ranking.titleImage, 1);
-  DrawImage(0, 456, ranking.backToTitle, 1);
+  DrawKeyHint(ranking.backToTitle, 0, 456, sheet::hint::kBackToTitle, kBackToTitlePlace);
 
   const int32_t pageBefore = ranking.page;
   if (pad == kPadUp && inputRepeat > 1 && ranking.page != 0) {

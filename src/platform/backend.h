@@ -40,6 +40,8 @@ class Backend {
   virtual uint32_t NowMillis() = 0;
   // kPauseToggle / kPauseFocusLost bits of platform.h since the last call.
   virtual int TakePauseRequests() { return 0; }
+  // BoundKeyName of platform.h; today's keys unless the backend knows the player's.
+  virtual std::string BoundKeyName(int binding);
 
   // Sound. Handles are the backend's own; -1 is a failed load.
   virtual int LoadSound(const char* path, int voices) = 0;

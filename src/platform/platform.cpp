@@ -515,6 +515,21 @@ void HoldClock(bool held) {
   s.clockHeld = held;
 }
 int TakePauseRequests() { return ActiveBackend().TakePauseRequests(); }
+std::string BoundKeyName(int binding) { return ActiveBackend().BoundKeyName(binding); }
+
+std::string platform::Backend::BoundKeyName(int binding) {
+  switch (binding) {
+    case kPadUp: return "Up";
+    case kPadDown: return "Down";
+    case kPadLeft: return "Left";
+    case kPadRight: return "Right";
+    case kPadButton1: return "Z";
+    case kPadButton2: return "X";
+    case kPadButton3: return "C";
+    case kPauseKeyBinding: return "P";
+    default: return "";
+  }
+}
 int RandomUpTo(int n) { return platform::Chance().UpTo(n); }
 void SeedRandom(uint32_t seed) { platform::Chance().Seed(seed); }
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // ---- Window and frame ---------------------------------------------------------------------------
@@ -131,6 +132,12 @@ void HoldClock(bool held);
 constexpr int kPauseToggle = 0x1;
 constexpr int kPauseFocusLost = 0x2;
 int TakePauseRequests();
+// The first keyboard key bound to a pad bit above (kPadDown ... kPadButton3) or to the pause
+// (kPauseKeyBinding), by the name SDL gives it ("Z", "Space", "Left Shift"); empty when no key is
+// bound to it. The window follows zandrelle.ini; elsewhere the keys are today's: Up, Down, Left,
+// Right, Z, X, C and P.
+constexpr int kPauseKeyBinding = 0x10000;
+std::string BoundKeyName(int binding);
 // A uniform random integer 0..n inclusive from a seeded generator of our own.
 int RandomUpTo(int n);
 // Seeds RandomUpTo (the game seeds from the clock, the runner from --seed).

@@ -36,6 +36,10 @@ class RecordingBackend final : public Backend {
   int IsKeyDown(int key) override { return key == ::kKeyEscape && session_.escapeDown ? 1 : 0; }
   uint32_t NowMillis() override { return session_.millis; }
   int TakePauseRequests() override { return std::exchange(session_.pauseRequests, 0); }
+  std::string BoundKeyName(int binding) override {
+    const auto named = session_.keyNames.find(binding);
+    return named != session_.keyNames.end() ? named->second : Backend::BoundKeyName(binding);
+  }
 
   int LoadSound(const char* path, int voices) override {
     if (!decodeFiles_) return nextSound_++;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <set>
 #include <span>
 #include <string>
@@ -52,6 +53,8 @@ class RecordingSession {
   uint32_t millis = 0;        // NowMillis; PresentFrame adds millisPerFrame
   uint32_t millisPerFrame = 16;
   int pauseRequests = 0;  // served once by TakePauseRequests, then cleared
+  // BoundKeyName by pad bit (or kPauseKeyBinding); a bit not named here has today's key.
+  std::map<int, std::string> keyNames;
 
   // Paths whose loads fail (-1); every other load succeeds without touching the file unless the
   // session decodes files, in which case a missing or unreadable file fails as in the game.

@@ -185,6 +185,7 @@ class SdlBackend final : public Backend {
   }
 
   int ReadPad() override { return input_.Pad(); }
+  std::string BoundKeyName(int binding) override { return input_.BoundKeyName(binding); }
   int IsKeyDown(int key) override {
     if (key == kKeyEscape) return input_.EscapeDown() ? 1 : 0;
     if (key == kKeyTab) return SDL_GetKeyboardState(nullptr)[SDL_SCANCODE_TAB] != 0 ? 1 : 0;

@@ -31,6 +31,15 @@ constexpr ButtonBit kButtons[] = {
 };
 }  // namespace
 
+std::string SdlInput::BoundKeyName(int binding) const {
+  for (size_t action = 0; action < keys_.size(); ++action) {
+    const bool bound = action == kPauseAction ? binding == kPauseKeyBinding
+                                              : binding == kActionBits[action];
+    if (bound && !keys_[action].empty()) return SDL_GetKeyName(keys_[action].front());
+  }
+  return "";
+}
+
 void SdlInput::Open() {
   if (std::error_code error; std::filesystem::exists(kMappingsFile, error)) {
     SDL_GameControllerAddMappingsFromFile(kMappingsFile);

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -41,6 +42,8 @@ class SdlInput {
   bool EscapeDown() const;  // held now, or went down since the frame began
   // kPauseToggle when a pause key or the controller's Start went down since the last call.
   int TakePauseToggle();
+  // The first key bound to a pad bit or to the pause (kPauseKeyBinding), by SDL's name for it.
+  std::string BoundKeyName(int binding) const;
 
   // Stick deflection (of 32767) that counts as a direction.
   static constexpr int kStickThreshold = 12000;

@@ -155,6 +155,11 @@ void Player::UpdatePlayer(EffectManager& effects, LockList& lockList) {
   EndUpdate(lockList);
 }
 
+void Player::GiveUp() {
+  lives = 0;
+  Ship().life = 0;
+}
+
 void Player::LoseShip(EffectManager& effects) {
   MoverRecord& ship = Ship();
   lives -= 1;

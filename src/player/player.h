@@ -104,6 +104,9 @@ class Player {
   CurveWorkspace curveWorkspace;
   bool godMode = false;       // headless runner's --god: the ship is never destroyed
 
+  // The player gives the game up: the next update loses the ship as the last one.
+  void GiveUp();
+
  private:
   void BuildShipParts();
   void LoadWeaponImages();

@@ -25,6 +25,10 @@ enum class ReplayEnding : uint8_t {
   kGameClear = 3,
 };
 
+// Marks a frame's pad state: the player gave the game up from the pause just before that frame.
+// The bit is the pad's highest, which no key or button presses and play never reads.
+constexpr uint32_t kReplayGiveUp = 0x8000;
+
 // A run of frames with one value (a pad state or a clock step).
 struct ReplayRun {
   uint32_t frames = 0;  // at least 1

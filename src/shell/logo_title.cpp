@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "frame/game_frame.h"
+#include "frame/key_hints.h"
 #include "frame/sound_bank.h"
 #include "menus/menu_input.h"
 #include "platform/platform.h"
@@ -88,14 +89,14 @@ void ShootGame::TitleScene() {
   DrawImage(0, 0, backgrounds[BackgroundPicture::kTitle], 0);
   DarkenMenuBackground();
   DrawImage(0, 50, title.titleImage, 1);
-  DrawImage(0, 456, title.underImage, 1);
+  DrawKeyHint(title.underImage, 0, 456, sheet::hint::kTitleHelp, kTitleHelpPlace);
 
   const uint16_t pad = ReadMenuPad();
   const bool mayAct = inputRepeat > 1;  // a frame without any input came just before
   switch (title.state) {
     case kStatePrompt:
       SetBlend(BlendMode::kAlpha, title.promptAlpha);
-      DrawImage(224, 335, title.menuParts[0], 1);
+      DrawKeyHint(title.menuParts[0], 224, 335, sheet::hint::kPrompt, kPromptPlace);
       SetBlend(BlendMode::kNone, 0);
       title.promptAlpha =
           static_cast<int16_t>(title.promptRising ? title.promptAlpha + kPromptFadeStep

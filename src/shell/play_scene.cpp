@@ -51,6 +51,10 @@ void ShootGame::EnterPlay() {
 void ShootGame::DrawHud() { hud.Draw(player, score, highScore); }
 
 void ShootGame::PlayScene() {
+  if (giveUpRequested) {
+    giveUpRequested = false;
+    player.GiveUp();
+  }
   PlayMusic(musicIndex);
   DrawImage(0, 0, backgrounds[bgShown], 0);
   BackgroundCrossfade(CrossfadeMode::kPlay);

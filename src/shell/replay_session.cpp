@@ -210,7 +210,9 @@ void ReplaySession::BeginFrame(ShootGame& game) {
   if (playing) {
     if (watching) SetFramesPerPresent(IsKeyDown(kKeyTab) != 0 ? kFastForward : 1);
     playMillis_ += clockCursor_->Next();
-    InjectInput(static_cast<int>(padCursor_->Next()), playMillis_);
+    const uint32_t pad = padCursor_->Next();
+    if ((pad & kReplayGiveUp) != 0) game.giveUpRequested = true;
+    InjectInput(static_cast<int>(pad & ~kReplayGiveUp), playMillis_);
     return;
   }
   if (!recordGames) return;
@@ -220,6 +222,7 @@ void ReplaySession::BeginFrame(ShootGame& game) {
   recording_->clockSteps.Append(millis - lastMillis_);
   lastMillis_ = millis;
   sceneAtBegin_ = game.scene;
+  gaveUp_ = game.giveUpRequested;
 }
 
 void ReplaySession::EndFrame(ShootGame& game) {
@@ -229,7 +232,8 @@ void ReplaySession::EndFrame(ShootGame& game) {
   }
   if (!recording_) return;
   Replay& r = *recording_;
-  r.pads.Append(static_cast<uint32_t>(LastPadRead()));
+  const auto pad = static_cast<uint32_t>(LastPadRead()) & ~kReplayGiveUp;
+  r.pads.Append(pad | (gaveUp_ ? kReplayGiveUp : 0));
   r.frameCount += 1;
   if (r.frameCount % kSyncInterval == 0) r.syncCodes.push_back(PlaySyncCode(game));
   if (InGame(game.scene)) return;

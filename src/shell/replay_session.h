@@ -58,6 +58,7 @@ class ReplaySession {
   std::optional<Replay> recording_;
   uint32_t lastMillis_ = 0;    // clock of the frame before, while recording
   int32_t sceneAtBegin_ = 0;   // the scene the frame being recorded ran
+  bool gaveUp_ = false;        // the frame being recorded began with the player giving up
   uint32_t framesPlayed_ = 0;  // while playing
   std::optional<RunCursor> padCursor_, clockCursor_;
   uint32_t playMillis_ = 0;

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "frame/key_hints.h"
 #include "frame/load_failure.h"
 #include "frame/sound_bank.h"
 #include "frame/sprite_sheets.h"
@@ -126,6 +127,14 @@ void LoadShellPictures(ShootGame& game) {
   }
 }
 
+// The hint fonts and the pause's pictures, after every other picture.
+void LoadKeyPictures(ShootGame& game) {
+  CutHintFonts(LoadShellImage("DATA/hint_font.bmp"));
+  const int32_t pause = LoadShellImage("DATA/pause.bmp");
+  game.pauseWord = Cut(sheet::kPauseWord, pause);
+  CutAll(sheet::kPauseLines, pause, game.pauseLines.data());
+}
+
 void LoadSounds() {
   for (const SoundFile& file : kSoundFiles) {
     const int handle = LoadSoundOrFail(LoadFailureGroup::kSounds, file.path, kSoundVoices);
@@ -150,4 +159,5 @@ void ShootGame::LoadResources() {
   CutNameEntryParts(*this);
   CutConfigGlyphs(*this);
   LoadSounds();
+  LoadKeyPictures(*this);
 }

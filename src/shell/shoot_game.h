@@ -41,6 +41,7 @@ class ShootGame : public MenuGame {
   void BeginSceneFrame() override;
   void EndSceneFrame() override;
   void EndOfRun() override;
+  bool MayGiveUp() const override { return !replays.playing; }
   // Plays the replay instead of the logo and title; watching: in the window, for a person.
   void PlayReplay(Replay replay, bool watching);
 

@@ -116,6 +116,47 @@ TEST_F(PauseTest, LostFocusPausesAndOnlyTheToggleResumes) {
   EXPECT_EQ(frameCounter, 2u);
 }
 
+TEST_F(PauseTest, SecondButtonPressedWhilePausedGivesTheGameUp) {
+  // The second button held into the pause (the ripple fire) gives nothing up; released for a
+  // paused frame and pressed again, it ends play: the placeholder play goes to game over.
+  struct Case {
+    bool mayGiveUp;
+    std::vector<int> pads;  // the pad in loop frames 0, 1, ...
+    int givenUpIn;          // loop frame whose scene frame runs game over, or -1
+  };
+  const std::vector<Case> cases = {
+      {true, {0, 0, 0x20, 0x20, 0x20, 0, 0, 0x20, 0x20}, 7},
+      {true, {0, 0, 0, 0, 0x21, 0, 0, 0, 0}, 4},  // with a direction too
+      {true, {0, 0, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20}, -1},
+      {false, {0, 0, 0x20, 0, 0x20, 0, 0x20, 0, 0x20}, -1},
+  };
+  for (const Case& c : cases) {
+    class Probe : public PlayProbe {
+     public:
+      bool mayGiveUp = true;
+      int gameOverIn = -1;
+      int loop = 0;
+      bool MayGiveUp() const override { return mayGiveUp; }
+      void PlayScene() override { GameFrame::PlayScene(); }
+      void GameOverScene() override {
+        if (gameOverIn < 0) gameOverIn = loop;
+      }
+    } game;
+    game.mayGiveUp = c.mayGiveUp;
+    session.pad = c.pads[0];
+    session.pauseRequests = 0;
+    game.afterFrame = [&](GameFrame&) {
+      ++game.loop;
+      if (game.loop == 2) session.pauseRequests = kPauseToggle;  // paused from loop frame 2
+      session.pad = game.loop < static_cast<int>(c.pads.size()) ? c.pads[game.loop] : 0;
+      return game.loop < 12;
+    };
+    game.Run();
+    EXPECT_EQ(game.gameOverIn, c.givenUpIn < 0 ? -1 : c.givenUpIn + 1);
+    EXPECT_FALSE(game.giveUpRequested);
+  }
+}
+
 TEST_F(PauseTest, EscapeEndsThePausedGameAtOnce) {
   PlayProbe game;
   int loop = 0;

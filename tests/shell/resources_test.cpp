@@ -97,6 +97,9 @@ std::vector<std::string> ExpectedLoads() {
   std::vector<std::string> loads = kShellPictures;
   for (const SoundEntry& sound : kSounds)
     loads.push_back(std::string("LoadSoundFile ") + sound.path);
+  // The hint fonts and the pause's pictures come last, so every earlier handle stays as it was.
+  loads.push_back("LoadImageFile DATA/hint_font.bmp");
+  loads.push_back("LoadImageFile DATA/pause.bmp");
   return loads;
 }
 
@@ -134,6 +137,7 @@ TEST(LoadResources, MissingFileStopsLoadingWithItsGroupsValue) {
       {"DATA/level_up.bmp", "LoadImageCells DATA/level_up.bmp", LoadFailureGroup::kShell},
       {"DATA/BG[LV9].jpg", "LoadImageFile DATA/BG[LV9].jpg", LoadFailureGroup::kShell},
       {"DATA/BGM_Title.mp3", "LoadSoundFile DATA/BGM_Title.mp3", LoadFailureGroup::kSounds},
+      {"DATA/pause.bmp", "LoadImageFile DATA/pause.bmp", LoadFailureGroup::kShell},
       {"DATA/logo.wav", "LoadSoundFile DATA/logo.wav", LoadFailureGroup::kSounds},
   };
   const std::vector<std::string> all = ExpectedLoads();

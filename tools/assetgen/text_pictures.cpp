@@ -12,6 +12,57 @@
 
 namespace {
 
+// A hint's words with today's keys.
+std::string Today(const char* words) { return sheet::hint::Expand(words, {}); }
+
+// The styles of the hint fonts: the help bars' and the name entry's light capitals, the prompt's
+// gold ones.
+TextStyle PromptStyle() {
+  TextStyle s = GoldStyle();
+  s.outlineWidth = 2.0f;
+  return s;
+}
+
+// One glyph of a hint font into its cell: the ink centred in its advance box, its capitals where
+// the style's DrawTextSized puts them in a box of the cell's height, the fill shaded over the
+// capitals' rows as in a whole line.
+void HintGlyph(Canvas& c, const sheet::HintFontSheet& font, int index, const TextStyle& style,
+               int layer) {
+  const char ch = static_cast<char>(sheet::kHintFirstChar + index);
+  if (ch == ' ') return;
+  const TextInk ink = RenderText(std::string(1, ch), style.face, font.size);
+  const SheetRect cell = font.Glyph(layer, index);
+  const int capHeight = static_cast<int>(std::lround(font.size * 0.73f));
+  const int baseline = cell.y +
+                       static_cast<int>(std::lround((cell.height + font.size * 0.73f) * 0.5f)) -
+                       (style.shadow > 0 ? style.shadowOffset / 2 : 0);
+  const int x = cell.x + font.pad + (font.advance[index] - ink.mask.width) / 2;
+  TextStyle drawn = style;
+  if (layer == 1) {  // the fill alone
+    drawn.outlineWidth = 0;
+    drawn.shadow = 0;
+  }
+  DrawInkBanded(c, ink.mask, x, baseline - ink.baseline, drawn, baseline - capHeight, capHeight + 1);
+}
+
+// A help bar along the bottom edge: a dark band fading upward with a line of text.
+Canvas HelpBar(const std::string& text, Align align);
+
+Canvas HintFonts() {
+  Canvas c(sheet::kHintSheetWidth, sheet::kHintSheetHeight);
+  const std::pair<const sheet::HintFontSheet*, TextStyle> fonts[] = {
+      {&sheet::kHintBarFont, PlainStyle()},
+      {&sheet::kHintLabelFont, PlainStyle()},
+      {&sheet::kHintPromptFont, PromptStyle()}};
+  for (const auto& [font, style] : fonts) {
+    for (int layer = 0; layer < 2; ++layer) {
+      for (int i = 0; i < font->Cells(); ++i) HintGlyph(c, *font, i, style, layer);
+    }
+  }
+  c.DrawOver(HelpBar("", Align::kCenter), sheet::kHintBarBand.x, sheet::kHintBarBand.y);
+  return c;
+}
+
 // A soft additive halo behind a text picture, from its own alpha.
 void Halo(Canvas& c, Rgb colour, int radius, float strength) {
   const Mask glow = Blurred(Dilate(c.Alpha(), 2.0f), radius);
@@ -102,7 +153,7 @@ Canvas Menu() {
   TextStyle prompt = GoldStyle();
   prompt.outlineWidth = 2.0f;
   const auto& parts = sheet::kMenuParts;
-  DrawText(c, "PUSH Z KEY", parts[0].x, parts[0].y, parts[0].width, parts[0].height, prompt, Align::kCenter, 24);
+  DrawText(c, Today(sheet::hint::kPrompt), parts[0].x, parts[0].y, parts[0].width, parts[0].height, prompt, Align::kCenter, 24);
   TextStyle entry = CoolStyle();
   entry.outlineWidth = 2.0f;
   const char* entries[4] = {"GAME START", "RANKING", "CONFIG", "EXIT"};
@@ -147,6 +198,24 @@ Canvas HelpBar(const std::string& text, Align align) {
   c.FillRect(0, 0, 640, 1, Hex(0x4080D0), 0.6f);
   TextStyle s = PlainStyle();
   DrawTextSized(c, text, 8, 0, 624, 24, 13, s, align);
+  return c;
+}
+
+// The pause: the word, and the keys that resume, give up and quit in the prompt's style.
+Canvas Pause() {
+  Canvas c(448, 224);
+  const SheetRect& w = sheet::kPauseWord;
+  TextStyle word = CoolStyle();
+  word.outlineWidth = 3.0f;
+  word.shadowOffset = 4;
+  DrawText(c, "PAUSED", w.x + 8, w.y + 8, w.width - 16, w.height - 16, word, Align::kCenter, 88);
+  Halo(c, Hex(0x1040A0), 5, 0.5f);
+  const char* lines[3] = {sheet::hint::kResume, sheet::hint::kGiveUp, sheet::hint::kQuit};
+  for (int i = 0; i < 3; ++i) {
+    const SheetRect& r = sheet::kPauseLines[i];
+    DrawTextSized(c, Today(lines[i]), r.x, r.y, r.width, r.height, sheet::kHintPromptFont.size,
+                  PromptStyle());
+  }
   return c;
 }
 
@@ -215,7 +284,7 @@ Canvas NameEntry() {
   }
   TextStyle help = PlainStyle();
   const SheetRect& r = parts[3];
-  DrawText(c, "ARROWS: CHOOSE   Z: ENTER   X: DELETE", r.x, r.y, r.width, r.height, help, Align::kLeft, 14);
+  DrawText(c, Today(sheet::hint::kNameEntryHelp), r.x, r.y, r.width, r.height, help, Align::kLeft, 14);
   return c;
 }
 
@@ -248,8 +317,10 @@ void AddTextPictures(PictureList& out) {
   out.push_back({"config.bmp", Heading("CONFIG"), {}});
   out.push_back({"enter_name.bmp", NameFrame(), {}});
   out.push_back({"name_entry.bmp", NameEntry(), CutsOf(sheet::kNameEntryParts)});
-  out.push_back({"under.bmp", HelpBar("ARROWS: MOVE     Z: SELECT     ESC: QUIT", Align::kCenter), {}});
-  out.push_back({"back_totitle.bmp", HelpBar("X: BACK TO TITLE", Align::kRight), {}});
+  out.push_back({"under.bmp", HelpBar(Today(sheet::hint::kTitleHelp), Align::kCenter), {}});
+  out.push_back({"back_totitle.bmp", HelpBar(Today(sheet::hint::kBackToTitle), Align::kRight), {}});
+  out.push_back({"hint_font.bmp", HintFonts(), {}});
+  out.push_back({"pause.bmp", Pause(), {}});
   out.push_back({"level_up.bmp", LevelUp(), GridCuts(sheet::kLevelUp)});
   out.push_back({"page.bmp", Page(), GridCuts(sheet::kPageArrows)});
   out.push_back({"breaking_them.bmp", Hyper(), {}});

@@ -179,6 +179,11 @@ TextStyle PlainStyle() {
 }
 
 void DrawInk(Canvas& c, const Mask& ink, int x, int y, const TextStyle& s) {
+  DrawInkBanded(c, ink, x, y, s, y, ink.height);
+}
+
+void DrawInkBanded(Canvas& c, const Mask& ink, int x, int y, const TextStyle& s, int bandTop,
+                   int bandHeight) {
   const int pad = static_cast<int>(std::ceil(s.outlineWidth)) + s.shadowOffset + 2;
   Mask padded(ink.width + 2 * pad, ink.height + 2 * pad);
   for (int j = 0; j < ink.height; ++j) {
@@ -191,9 +196,9 @@ void DrawInk(Canvas& c, const Mask& ink, int x, int y, const TextStyle& s) {
     c.FillMask(shadow, ox, oy, [](int, int) { return Rgb{0, 0, 0}; }, s.shadow);
   }
   if (s.outlineWidth > 0) c.FillMask(outline, ox, oy, [&](int, int) { return s.outline; });
-  const float h = std::max(1, ink.height - 1);
+  const float h = std::max(1, bandHeight - 1);
   c.FillMask(padded, ox, oy, [&](int, int py) {
-    const float t = std::clamp((py - y) / h, 0.0f, 1.0f);
+    const float t = std::clamp((py - bandTop) / h, 0.0f, 1.0f);
     // Top to middle over the upper 45 per cent, then middle to bottom: a metallic band.
     return t < 0.45f ? Mix(s.top, s.middle, t / 0.45f) : Mix(s.middle, s.bottom, (t - 0.45f) / 0.55f);
   });

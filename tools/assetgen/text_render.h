@@ -49,3 +49,7 @@ void DrawTextSized(Canvas& c, const std::string& utf8, int x, int y, int w, int 
                    const TextStyle& s, Align align = Align::kCenter);
 // Draws ink already rendered, its top-left at (x, y), in the style.
 void DrawInk(Canvas& c, const Mask& ink, int x, int y, const TextStyle& s);
+// The same with the fill's gradient running over the rows bandTop to bandTop + bandHeight - 1
+// instead of the ink's own: glyphs drawn one by one then shade as the line they belong to.
+void DrawInkBanded(Canvas& c, const Mask& ink, int x, int y, const TextStyle& s, int bandTop,
+                   int bandHeight);

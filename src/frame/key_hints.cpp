@@ -1,0 +1,109 @@
+// Hints that name the keys that act: the generator's picture for today's keys, the hint fonts for
+// any other.
+#include "frame/key_hints.h"
+
+#include <array>
+#include <cctype>
+
+#include "platform/platform.h"
+#include "records/save_file.h"
+
+namespace {
+
+constexpr int kLayers = 2;  // each glyph whole, then its fill alone
+constexpr int kGlyphs = 64;
+
+struct Fonts {
+  std::array<std::array<int32_t, kLayers * kGlyphs>, 3> glyphs{};
+  int32_t band = -1;
+  bool cut = false;
+};
+Fonts fonts;
+
+const sheet::HintFontSheet& FontSheet(HintFont font) {
+  switch (font) {
+    case HintFont::kBar: return sheet::kHintBarFont;
+    case HintFont::kLabel: return sheet::kHintLabelFont;
+    case HintFont::kPrompt: break;
+  }
+  return sheet::kHintPromptFont;
+}
+
+// A key's name as the fonts write it: in capitals; nothing for a name with a sign they lack.
+std::optional<std::string> Written(const std::string& name) {
+  if (name.empty()) return std::nullopt;
+  std::string out;
+  for (const char c : name) {
+    const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (upper < sheet::kHintFirstChar || upper >= sheet::kHintFirstChar + kGlyphs) {
+      return std::nullopt;
+    }
+    out += upper;
+  }
+  return out;
+}
+
+}  // namespace
+
+void CutHintFonts(int32_t sheetImage) {
+  if (sheetImage == -1) return;
+  for (const HintFont font : {HintFont::kBar, HintFont::kLabel, HintFont::kPrompt}) {
+    const sheet::HintFontSheet& f = FontSheet(font);
+    auto& glyphs = fonts.glyphs[static_cast<size_t>(font)];
+    for (int layer = 0; layer < kLayers; ++layer) {
+      for (int i = 0; i < kGlyphs; ++i) {
+        const SheetRect r = f.Glyph(layer, i);
+        glyphs[layer * kGlyphs + i] = CutSubImage(r.x, r.y, r.width, r.height, sheetImage);
+      }
+    }
+  }
+  const SheetRect& band = sheet::kHintBarBand;
+  fonts.band = CutSubImage(band.x, band.y, band.width, band.height, sheetImage);
+  fonts.cut = true;
+}
+
+std::optional<sheet::hint::KeyNames> ActingKeyNames() {
+  const auto button1 = Written(BoundKeyName(actionButton1));
+  const auto button2 = Written(BoundKeyName(actionButton2));
+  const auto pause = Written(BoundKeyName(kPauseKeyBinding));
+  const auto up = Written(BoundKeyName(kPadUp));
+  const auto left = Written(BoundKeyName(kPadLeft));
+  const auto down = Written(BoundKeyName(kPadDown));
+  const auto right = Written(BoundKeyName(kPadRight));
+  if (!button1 || !button2 || !pause || !up || !left || !down || !right) return std::nullopt;
+  sheet::hint::KeyNames names{*button1, *button2, *pause, "ARROWS"};
+  if (*up != "UP" || *left != "LEFT" || *down != "DOWN" || *right != "RIGHT") {
+    names.move = *up + "/" + *left + "/" + *down + "/" + *right;
+  }
+  return names;
+}
+
+std::string ActingHint(const char* words) {
+  const auto names = ActingKeyNames();
+  return sheet::hint::Expand(words, names ? *names : sheet::hint::KeyNames{});
+}
+
+void DrawKeyHint(int32_t picture, int x, int y, const char* words, const HintPlace& place) {
+  const std::string text = ActingHint(words);
+  if (!fonts.cut || text == sheet::hint::Expand(words, {})) {
+    DrawImage(x, y, picture, 1);
+    return;
+  }
+  const sheet::HintFontSheet& f = FontSheet(place.font);
+  const auto& glyphs = fonts.glyphs[static_cast<size_t>(place.font)];
+  int width = 0;
+  for (const char c : text) width += f.advance[static_cast<size_t>(c - sheet::kHintFirstChar)];
+  int left = place.x + place.margin;
+  if (place.align == HintAlign::kCenter) left = place.x + (place.width - width) / 2;
+  if (place.align == HintAlign::kRight) left = place.x + place.width - place.margin - width;
+  if (place.band) DrawImage(x, y, fonts.band, 1);
+  // Every glyph whole first, then every fill, so no outline covers a neighbour's fill.
+  for (int layer = 0; layer < kLayers; ++layer) {
+    int pen = left;
+    for (const char c : text) {
+      const auto index = static_cast<size_t>(c - sheet::kHintFirstChar);
+      if (c != ' ') DrawImage(pen - f.pad, place.y, glyphs[layer * kGlyphs + index], 1);
+      pen += f.advance[index];
+    }
+  }
+}
