@@ -20,7 +20,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
+#include <array>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstddef>
@@ -31,7 +32,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <mutex>
+#include <numeric>
 #include <random>
 #include <sstream>
 #include <string>
@@ -104,26 +105,44 @@ void PrintLatency(const char* what, const std::vector<double>& ms) {
               what, s.count, s.mean, s.median, s.p95, s.least, s.most);
 }
 
-// ---- Presents, as the X server draws them into the window ----------------------------------------
+// ---- Presents, as the X server draws them into the window
+// ----------------------------------------
 
+// A process of its own with its own connection: it notes the time of every damage event in a file
+// (the monotonic clock is the same for both processes).
 class PresentWatch {
  public:
-  void Start(const char* displayName, Window window) {
-    display_ = XOpenDisplay(displayName);
-    if (display_ == nullptr) Fail("cannot open a second connection to the display");
-    eventType_ = WatchDamage(display_, window);
-    if (eventType_ < 0) Fail("the X server has no DAMAGE extension");
-    thread_ = std::thread([this] { Run(); });
+  void Start(const std::string& displayName, Window window, const std::string& file) {
+    file_ = file;
+    pid_ = fork();
+    if (pid_ != 0) return;
+    Display* display = XOpenDisplay(displayName.c_str());
+    const int eventType = display != nullptr ? WatchDamage(display, window) : -1;
+    const int out = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (eventType < 0 || out < 0) _exit(1);
+    for (;;) {
+      XEvent event;
+      XNextEvent(display, &event);
+      const int64_t ns =
+          std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
+              .count();
+      if (event.type == eventType && write(out, &ns, sizeof ns) != sizeof ns) _exit(1);
+    }
   }
   void Stop() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-    if (display_ != nullptr) XCloseDisplay(display_);
-    display_ = nullptr;
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = 0;
+    std::ifstream in(file_, std::ios::binary);
+    int64_t ns = 0;
+    while (in.read(reinterpret_cast<char*>(&ns), sizeof ns)) {
+      times_.push_back(Clock::time_point(std::chrono::nanoseconds(ns)));
+    }
+    if (times_.empty()) Fail("no present of the window was seen (DAMAGE)");
   }
-  // Presents (damage within a millisecond counts as one) from `from` on.
-  std::vector<Clock::time_point> Since(Clock::time_point from) {
-    std::lock_guard lock(mutex_);
+  // Presents (damage within a millisecond counts as one) from `from` on; after Stop.
+  std::vector<Clock::time_point> Since(Clock::time_point from) const {
     std::vector<Clock::time_point> presents;
     for (const auto t : times_) {
       if (t < from) continue;
@@ -135,28 +154,8 @@ class PresentWatch {
   }
 
  private:
-  void Run() {
-    pollfd fd{ConnectionNumber(display_), POLLIN, 0};
-    while (!stop_) {
-      if (XPending(display_) == 0) {
-        poll(&fd, 1, 50);
-        continue;
-      }
-      XEvent event;
-      XNextEvent(display_, &event);
-      const auto now = Clock::now();
-      if (event.type == eventType_) {
-        std::lock_guard lock(mutex_);
-        times_.push_back(now);
-      }
-    }
-  }
-
-  Display* display_ = nullptr;
-  int eventType_ = -1;
-  std::thread thread_;
-  std::atomic<bool> stop_{false};
-  std::mutex mutex_;
+  pid_t pid_ = 0;
+  std::string file_;
   std::vector<Clock::time_point> times_;
 };
 
@@ -205,8 +204,8 @@ class Window_ {
     const int gy = y0_ + int(y * scale_);
     const int gw = std::max(1, int(w * scale_));
     const int gh = std::max(1, int(h * scale_));
-    XImage* image = XGetImage(display_, window_, gx, gy, unsigned(gw), unsigned(gh), AllPlanes,
-                              ZPixmap);
+    XImage* image =
+        XGetImage(display_, window_, gx, gy, unsigned(gw), unsigned(gh), AllPlanes, ZPixmap);
     if (image == nullptr) Fail("cannot read the window's pixels");
     std::vector<uint32_t> pixels(size_t(gw) * size_t(gh));
     for (int row = 0; row < gh; ++row) {
@@ -268,8 +267,8 @@ void SetRefreshRate(Display* display, int hz) {
   const RRMode id = XRRCreateMode(display, root, &mode);
   XRRAddOutputMode(display, output, id);
   RROutput outputs[] = {output};
-  if (XRRSetCrtcConfig(display, resources, info->crtc, CurrentTime, 0, 0, id, RR_Rotate_0,
-                       outputs, 1) != 0) {
+  if (XRRSetCrtcConfig(display, resources, info->crtc, CurrentTime, 0, 0, id, RR_Rotate_0, outputs,
+                       1) != 0) {
     Fail("the X server refused the " + std::to_string(hz) + " Hz mode");
   }
   XRRFreeOutputInfo(info);
@@ -331,8 +330,9 @@ Options ParseOptions(int argc, char** argv) {
     }
   }
   if (positional.size() != 2) {
-    Fail("usage: bench_latency GAME BUILD_DIR [--hz 60|144] [--ini LINE]... [--taps N] "
-         "[--display N]");
+    Fail(
+        "usage: bench_latency GAME BUILD_DIR [--hz 60|144] [--ini LINE]... [--taps N] "
+        "[--display N]");
   }
   o.game = fs::absolute(positional[0]).string();
   o.build = fs::absolute(positional[1]).string();
@@ -351,8 +351,8 @@ Options ParseOptions(int argc, char** argv) {
 int main(int argc, char** argv) {
   const Options options = ParseOptions(argc, argv);
   if (!fs::exists(options.build + "/DATA")) Fail("no DATA in " + options.build);
-  XInitThreads();
-  const std::string work = fs::temp_directory_path() / ("bench-latency-" + std::to_string(getpid()));
+  const std::string work =
+      fs::temp_directory_path() / ("bench-latency-" + std::to_string(getpid()));
   fs::create_directories(work);
   fs::create_symlink(options.build + "/DATA", work + "/DATA");
   {
@@ -361,9 +361,9 @@ int main(int argc, char** argv) {
   }
 
   const std::string displayName = ":" + std::to_string(options.display);
-  const pid_t xvfb = Spawn({"Xvfb", displayName, "-screen", "0", "1280x1024x24", "-nolisten",
-                            "tcp"},
-                           "", {}, work + "/xvfb.out");
+  const pid_t xvfb =
+      Spawn({"Xvfb", displayName, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"},
+            "", {}, work + "/xvfb.out");
   pid_t game = 0;
   auto cleanup = [&] {
     if (game > 0) kill(game, SIGKILL), waitpid(game, nullptr, 0);
@@ -372,12 +372,27 @@ int main(int argc, char** argv) {
     std::error_code error;
     fs::remove_all(work, error);
   };
+  static std::string xvfbLog;
+  static pid_t xvfbPid = 0;
+  xvfbLog = work + "/xvfb.out";
+  xvfbPid = xvfb;
+  static Display* mainDisplay = nullptr;
+  XSetIOErrorHandler([](Display* lost) -> int {
+    const int error = errno;
+    std::ifstream in(xvfbLog);
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const bool alive = waitpid(xvfbPid, nullptr, WNOHANG) == 0;
+    Fail(std::string("lost the X server on the ") + (lost == mainDisplay ? "main" : "presents'") +
+         " connection (" + std::strerror(error) + "; Xvfb " + (alive ? "still runs" : "ended") +
+         "); its output: " + log.substr(log.size() > 1500 ? log.size() - 1500 : 0));
+  });
   Display* display = nullptr;
   for (int i = 0; i < 100 && display == nullptr; ++i) {
     SleepMs(100);
     display = XOpenDisplay(displayName.c_str());
   }
   if (display == nullptr) cleanup(), Fail("Xvfb did not start on " + displayName);
+  mainDisplay = display;
   if (options.hz != 60) SetRefreshRate(display, options.hz);
   int eventBase = 0, errorBase = 0, major = 0, minor = 0;
   if (!XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor)) {
@@ -398,7 +413,7 @@ int main(int argc, char** argv) {
   XWarpPointer(display, None, window, 0, 0, 0, 0, view.width() / 2, view.height() / 2);
   XSync(display, False);
   PresentWatch presents;
-  presents.Start(displayName.c_str(), window);
+  presents.Start(displayName, window, work + "/presents.bin");
   const double periodMs = 1000.0 / options.hz;
 
   std::mt19937 chance(12345);
@@ -432,22 +447,41 @@ int main(int argc, char** argv) {
     return latency;
   };
 
-  // The title's menu: the logo fades out, Z shows the menu. The menu is a still picture where
-  // Down moves the cursor (and Up brings it back to the first entry).
-  constexpr int kMenuX = 180, kMenuY = 295, kMenuW = 290, kMenuH = 140;
+  // The title's menu: the logo fades out, Z shows the menu, where Down moves the cursor (and Up
+  // brings it back to the first entry). The cursor's row is the one of the four entry rows that
+  // shows the left mark's colours (the menu darkens every fourth frame).
+  constexpr int kMarkX = 192, kMarkW = 24, kMenuTop = 303, kRowHeight = 32, kRows = 4;
+  auto cursorRowOf = [&](const std::vector<uint32_t>& pixels) {
+    // The mark is yellow and orange; the background blue, its stars white.
+    std::array<int, kRows> mark{};
+    const size_t perRow = pixels.size() / kRows;
+    for (size_t i = 0; i < perRow * kRows; ++i) {
+      const int r = int((pixels[i] >> 16) & 0xFF), g = int((pixels[i] >> 8) & 0xFF);
+      const int b = int(pixels[i] & 0xFF);
+      if (r >= 0xA0 && g >= 0x40 && r >= b + 0x40) ++mark[i / perRow];
+    }
+    const auto marked = std::max_element(mark.begin(), mark.end());
+    const int others = std::accumulate(mark.begin(), mark.end(), 0) - *marked;
+    return *marked >= 20 && others < *marked / 4 ? int(marked - mark.begin()) : -1;
+  };
+  auto cursorRow = [&] {
+    return cursorRowOf(view.Grab(kMarkX, kMenuTop, kMarkW, kRows * kRowHeight));
+  };
   auto cursorMoves = [&](KeySym key) {
-    const auto before = view.Grab(kMenuX, kMenuY, kMenuW, kMenuH);
-    return measure(key, kMenuX, kMenuY, kMenuW, kMenuH,
-                   [&](const std::vector<uint32_t>& now) { return now != before; });
+    const int before = cursorRow();
+    if (before < 0) return -1.0;
+    return measure(key, kMarkX, kMenuTop, kMarkW, kRows * kRowHeight,
+                   [&](const std::vector<uint32_t>& pixels) {
+                     const int now = cursorRowOf(pixels);
+                     return now >= 0 && now != before;
+                   });
   };
   bool menu = false;
   SleepMs(3000);
   for (int attempt = 0; attempt < 30 && !menu; ++attempt) {
     tap(XK_z);
     SleepMs(500);
-    const auto first = view.Grab(kMenuX, kMenuY, kMenuW, kMenuH);
-    SleepMs(300);
-    if (first != view.Grab(kMenuX, kMenuY, kMenuW, kMenuH)) continue;
+    if (cursorRow() != 0) continue;
     menu = cursorMoves(XK_Down) >= 0;
     SleepMs(200);
     if (menu && cursorMoves(XK_Up) < 0) cleanup(), Fail("the menu cursor did not come back");
@@ -464,7 +498,6 @@ int main(int argc, char** argv) {
   const double allSeconds = ProcessSeconds(game) - allBefore;
   const auto restTo = Clock::now();
   const double restSeconds = std::chrono::duration<double>(restTo - restFrom).count();
-  const Intervals atRest = PresentIntervals(presents.Since(restFrom), restTo, periodMs);
 
   // The menu cursor: Down moves it; a multiple of four taps brings it back to the first entry.
   std::vector<double> cursor;
@@ -525,6 +558,7 @@ int main(int argc, char** argv) {
   }
   presents.Stop();
   cleanup();
+  const Intervals atRest = PresentIntervals(presents.Since(restFrom), restTo, periodMs);
 
   std::printf("display %d Hz (%dx%d window), zandrelle.ini:", options.hz, view.width(),
               view.height());
