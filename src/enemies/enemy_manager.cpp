@@ -98,16 +98,20 @@ void EnemyManager::LoadEnemyResources() {
   for (const SheetRect& r : sheet::kSmallBullet) AddCut(shotImages, 3, r, bullets, kBulletSheet);
   SetFramePeriod(shotImages, 3, 2);
 
+  if (PaceBossPath()) DebugPrint("HarfMode");
+}
+
+bool EnemyManager::PaceBossPath() {
+  bossPath = kBossPath;
   // Half-step mode: on a display of about 90 Hz or more the path, which does not pass through
   // ScaleSpeed, takes twice the updates at half the step, keeping its pace in seconds.
-  if (10 / speedScaleTable[100] >= 1.5f) {
-    DebugPrint("HarfMode");
-    for (PathStep& step : bossPath) {
-      step.duration *= 2;
-      step.dx /= 2;
-      step.dy /= 2;
-    }
+  if (10 / speedScaleTable[100] < 1.5f) return false;
+  for (PathStep& step : bossPath) {
+    step.duration *= 2;
+    step.dx /= 2;
+    step.dy /= 2;
   }
+  return true;
 }
 
 void EnemyManager::ResetEnemies() {

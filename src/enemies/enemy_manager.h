@@ -25,6 +25,9 @@ class EnemyManager {
 
   // Loads the enemy pictures (after the speed calibration). Throws LoadFailure -2.
   void LoadEnemyResources();
+  // The boss path for the speed table in force (a replay brings its own): in the half-step mode
+  // its steps take twice the updates at half the step. True in the half-step mode.
+  bool PaceBossPath();
   // Start of every game: lists emptied, the first boss spawned.
   void ResetEnemies();
   // One update of every enemy object; (targetX, targetY) is the centre of the ship.

@@ -73,6 +73,7 @@ int GameFrame::Run() {
   if (PlatformInit() == -1) return -1;
   SelectBackBuffer(-2);
   CalibrateSpeedScale();
+  calibratedSpeedScale = speedScaleTable;
   if (recordedSpeedScale) speedScaleTable = *recordedSpeedScale;
 
   quitRequested = false;
@@ -96,8 +97,10 @@ int GameFrame::Run() {
     if (quitRequested) break;
     FollowPauseRequests();
     if (paused) FollowGiveUpRequest();
+    if (paused) PausedFrame();  // may end the pause (the keys of a watched replay)
     if (paused) {
       DrawPauseScreen();
+      DrawOverScene();
       PresentFrame();
       if (afterFrame && !afterFrame(*this)) break;
       continue;
@@ -106,9 +109,8 @@ int GameFrame::Run() {
     ClearScreen();
     RunScene();
     MeasureFrameRate();
-    SetBlend(BlendMode::kAlpha, DarkeningOpacity(brightness));
-    FillBox(0, 0, kScreenWidth, kScreenHeight, MakeColor(0, 0, 0), 1);
-    SetBlend(BlendMode::kNone, 0);
+    DrawOverScene();
+    DrawDarkening();
     frameCounter += 1;
     PresentFrame();
     EndSceneFrame();
@@ -120,6 +122,20 @@ int GameFrame::Run() {
   return 0;
 }
 
+void GameFrame::DrawDarkening() {
+  SetBlend(BlendMode::kAlpha, DarkeningOpacity(brightness));
+  FillBox(0, 0, kScreenWidth, kScreenHeight, MakeColor(0, 0, 0), 1);
+  SetBlend(BlendMode::kNone, 0);
+}
+
+void GameFrame::RunUnseenFrame() {
+  RunScene();
+  MeasureFrameRate();
+  frameCounter += 1;
+}
+
+bool GameFrame::MayPause() const { return scene == static_cast<int32_t>(Scene::kPlay); }
+
 void GameFrame::StartFirstScene() {
   scene = static_cast<int32_t>(Scene::kLogo);
   sceneStartMillis = NowMillis();
@@ -128,7 +144,7 @@ void GameFrame::StartFirstScene() {
 
 void GameFrame::FollowPauseRequests() {
   const int requests = TakePauseRequests();
-  if (scene != static_cast<int32_t>(Scene::kPlay)) return;
+  if (!MayPause()) return;
   bool pause = paused;
   if ((requests & kPauseToggle) != 0) pause = !pause;
   if ((requests & kPauseFocusLost) != 0) pause = true;
@@ -188,7 +204,8 @@ void GameFrame::RunScene() {
     case Scene::kGameOver: GameOverScene(); break;
     case Scene::kGameClear: GameClearScene(); break;
     case Scene::kNameEntry: NameEntryScene(); break;
-    default: break;  // quit, or a number outside 0-7: nothing runs
+    case Scene::kReplays: ReplaysScene(); break;
+    default: break;  // quit, or a number outside 0-9: nothing runs
   }
 }
 
@@ -204,6 +221,7 @@ void GameFrame::ChangeScene(Scene newScene) {
   if (newScene == Scene::kTitle) EnterTitle();
   if (newScene == Scene::kPlay) EnterPlay();
   if (newScene == Scene::kNameEntry) EnterNameEntry();
+  if (newScene == Scene::kReplays) EnterReplays();
   if (newScene == Scene::kQuit) quitRequested = true;
 }
 

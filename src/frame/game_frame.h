@@ -19,6 +19,7 @@ enum class Scene : int32_t {
   kGameClear = 6,
   kNameEntry = 7,
   kQuit = 8,
+  kReplays = 9,  // the list of recorded games, reached from the title with R
 };
 
 // Frame-wide state, one instance for the whole program.
@@ -51,6 +52,7 @@ class GameFrame {
   virtual void EnterTitle() {}
   virtual void EnterPlay() {}
   virtual void EnterNameEntry() {}
+  virtual void EnterReplays() {}
   virtual void LogoScene();
   virtual void TitleScene();
   virtual void PlayScene();
@@ -59,6 +61,7 @@ class GameFrame {
   virtual void ConfigScene();
   virtual void GameClearScene();
   virtual void GameOverScene();
+  virtual void ReplaysScene() {}
 
   // Replays. The first scene after start-up (the logo; a replay starts in play instead). Each
   // frame that runs the scene begins with BeginSceneFrame and ends, after its present, with
@@ -69,8 +72,18 @@ class GameFrame {
   virtual void EndOfRun() {}
   // Whether the pause may offer to give the game up (a replay being watched may not).
   virtual bool MayGiveUp() const { return true; }
+  // Drawn over every frame the scene drew, and over the pause screen (a watched replay's marks).
+  virtual void DrawOverScene() {}
+  // Called in each frame the pause holds, before the pause screen is drawn.
+  virtual void PausedFrame() {}
+  // Pause requests act in play only; a game may allow more scenes.
+  virtual bool MayPause() const;
 
-  int32_t scene = 0;           // a Scene's number; the loop runs nothing for a number outside 0-7
+  // One frame of the scene as the main loop runs it, without drawing or presenting anything:
+  // what a replay that jumps plays up to the frame it jumps to.
+  void RunUnseenFrame();
+
+  int32_t scene = 0;           // a Scene's number; the loop runs nothing for 8 or outside 0-9
   bool paused = false;         // play stands still: no update, no frame count, the clock held
   // The player gave the game up from the pause: the next play frame ends it as if the last ship
   // were lost.
@@ -92,6 +105,8 @@ class GameFrame {
   // A replay's speed table: the calibration still paces the first frames, but play (and what the
   // resources derive from the table) uses this one.
   std::optional<std::array<float, 1000>> recordedSpeedScale;
+  // The table the display's own calibration gave, before a replay's took its place.
+  std::array<float, 1000> calibratedSpeedScale{};
 
  protected:
   void CalibrateSpeedScale();
@@ -104,4 +119,5 @@ class GameFrame {
   void FollowGiveUpRequest();
   void DrawPauseScreen();
   bool giveUpArmed_ = false;  // a paused frame without the second button has passed
+  void DrawDarkening();
 };

@@ -70,6 +70,11 @@ int16_t SoundIndexOf(int32_t handle) {
 
 int16_t CurrentMusicIndex() { return SoundIndexOf(currentMusic); }
 
+void StopAllSounds() {
+  for (const int32_t handle : soundHandles) StopSound(handle);
+  currentMusic = -1;
+}
+
 void ClearSoundBank() {
   soundHandles.clear();
   soundVolumes.clear();

@@ -22,5 +22,7 @@ int32_t SoundHandle(Sound sound);
 int16_t CurrentMusicIndex();
 // The index of the first entry whose handle is `handle`, or -1.
 int16_t SoundIndexOf(int32_t handle);
+// Stops every sound of the bank, music too (the next PlayMusic starts its piece afresh).
+void StopAllSounds();
 // Empties the bank (tests start from a clean bank).
 void ClearSoundBank();

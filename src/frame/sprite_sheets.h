@@ -124,6 +124,8 @@ constexpr std::array<SheetRect, 4> kNameEntryParts{
 // ranking's arrows up and down, its four column headings.
 constexpr SheetGrid kLevelUp{1, 2, 128, 32};
 constexpr SheetGrid kPageArrows{1, 2, 48, 24};
+// The keys over a watched replay: watched from the replays screen, watched from --replay.
+constexpr SheetGrid kReplayWatchKeys{1, 2, 512, 24};
 constexpr SheetGrid kColumnHeads{2, 2, 48, 16};
 
 // ranking_font.bmp: the keyboard's 104 keys (the name glyphs 0-103) in a 13 x 8 grid, the rank
@@ -177,7 +179,8 @@ constexpr std::array<SheetRect, 54> kConfigGlyphs = [] {
 // the words with the keys that act from the hint fonts below otherwise.
 namespace hint {
 constexpr const char* kPrompt = "PUSH {1} KEY";                                   // menu.bmp
-constexpr const char* kTitleHelp = "{MOVE}: MOVE     {1}: SELECT     ESC: QUIT";  // under.bmp
+// under.bmp
+constexpr const char* kTitleHelp = "{MOVE}: MOVE     {1}: SELECT     R: REPLAYS     ESC: QUIT";
 constexpr const char* kBackToTitle = "{2}: BACK TO TITLE";                        // back_totitle.bmp
 constexpr const char* kNameEntryHelp = "{MOVE}: CHOOSE   {1}: ENTER   {2}: DELETE";  // name_entry.bmp
 constexpr const char* kResume = "{P}: RESUME";                                    // pause.bmp

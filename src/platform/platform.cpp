@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/backend.h"
@@ -98,6 +99,7 @@ struct SharedState {
   uint32_t clockHeldAt = 0;     // the game's time when the hold began
   uint32_t clockHeldTotal = 0;  // backend time spent held, all holds together
   bool skipPixelWork = false;  // SkipPixelWork: drawing and presenting move no pixels
+  bool skipSoundWork = false;  // SkipSoundWork: no sound starts, stops or changes
   int framesPerPresent = 1;    // SetFramesPerPresent
   uint32_t presentCalls = 0;   // PresentFrame calls, for framesPerPresent
   bool loadedSincePresent = false;  // a picture or sound was loaded since the last PresentFrame
@@ -455,6 +457,11 @@ void DebugPrint(const char* format, ...) {
   if (debugText.size() + text.size() <= platform::kDebugTextLimit) debugText += text;
 }
 
+size_t DebugTextLength() { return Shared().debugText.size(); }
+void TrimDebugText(size_t length) {
+  if (length < Shared().debugText.size()) Shared().debugText.resize(length);
+}
+
 // ---- Sound --------------------------------------------------------------------------------------
 
 int LoadSoundFile(const char* path, int voices, int /*reserved*/) {
@@ -466,6 +473,7 @@ int LoadSoundFile(const char* path, int voices, int /*reserved*/) {
 }
 
 int StartSound(int handle, int playType, int fromStart) {
+  if (Shared().skipSoundWork) return handle < 0 ? -1 : 0;
   ActiveBackend().Observe("StartSound", handle, {double(playType), double(fromStart)});
   if (handle < 0) return -1;
   ActiveBackend().StartSound(handle, playType, fromStart);
@@ -473,6 +481,7 @@ int StartSound(int handle, int playType, int fromStart) {
 }
 
 int StopSound(int handle) {
+  if (Shared().skipSoundWork) return 0;
   ActiveBackend().Observe("StopSound", handle, {});
   if (handle < 0) return 0;
   ActiveBackend().StopSound(handle);
@@ -480,6 +489,7 @@ int StopSound(int handle) {
 }
 
 int SetSoundVolume(int volume, int handle) {
+  if (Shared().skipSoundWork) return handle < 0 ? -1 : 0;
   ActiveBackend().Observe("SetSoundVolume", handle, {double(volume)});
   if (handle < 0) return -1;
   ActiveBackend().SetSoundVolume(handle, platform::Clamp255(volume));
@@ -548,7 +558,10 @@ void InjectInput(int pad, uint32_t millis) {
 
 void StopInjectingInput() { Shared().injecting = false; }
 
-void SkipPixelWork(bool skip) { Shared().skipPixelWork = skip; }
+int ReadDevicePad() { return ActiveBackend().ReadPad() & 0xFFFF; }
+
+bool SkipPixelWork(bool skip) { return std::exchange(Shared().skipPixelWork, skip); }
+bool SkipSoundWork(bool skip) { return std::exchange(Shared().skipSoundWork, skip); }
 
 void SetFramesPerPresent(int n) {
   auto& s = Shared();

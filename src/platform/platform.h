@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -90,6 +91,10 @@ void DrawTextWithFont(int x, int y, const char* text, uint32_t colour, int font,
                       uint32_t edgeColour, int vertical);
 // Appends printf-style text to a debug text shown over every frame from then on.
 void DebugPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The length of the debug text, and a cut back to an earlier length (what a watched replay's
+// mismatch notice added goes when the replay is left).
+size_t DebugTextLength();
+void TrimDebugText(size_t length);
 
 // ---- Sound --------------------------------------------------------------------------------------
 
@@ -116,10 +121,12 @@ constexpr int kPadButton2 = 0x20;  // X
 constexpr int kPadButton3 = 0x40;  // C
 constexpr int kKeyEscape = 1;
 constexpr int kKeyTab = 15;  // fast-forward while a replay is watched
+constexpr int kKeyReplays = 19;  // R, or a controller's Back (Select): the replays screen
 
 // ReadPad(0x1001): the pad state above in the low 16 bits.
 int ReadPad(int which);
-// Non-zero while the key is held: kKeyEscape or kKeyTab.
+// Non-zero while the key is held (or went down since the frame began): kKeyEscape, kKeyTab or
+// kKeyReplays.
 int IsKeyDown(int key);
 // A millisecond clock; differences are taken modulo 2^32. It stands still while held (below).
 uint32_t NowMillis();
@@ -154,10 +161,17 @@ int LastPadRead();
 // the next call or StopInjectingInput: a replay plays its recorded frames through these.
 void InjectInput(int pad, uint32_t millis);
 void StopInjectingInput();
+// The pad state of the devices themselves, whatever InjectInput serves the game: the keys of a
+// person watching a replay.
+int ReadDevicePad();
 // With skip on, drawing calls are dropped before they reach the renderer and a present shows
 // nothing new (it still paces and counts): for runs where only the game's state and sounds count,
-// such as verifying a replay or fuzzing. Loads, handles and sounds behave as always.
-void SkipPixelWork(bool skip);
+// such as verifying a replay or fuzzing. Loads, handles and sounds behave as always. Returns the
+// setting it replaces.
+bool SkipPixelWork(bool skip);
+// With skip on, sound starts, stops and volume changes are dropped before they reach the device:
+// a replay's frames played unseen on the way to the frame it jumps to. Returns the old setting.
+bool SkipSoundWork(bool skip);
 // Only every n-th PresentFrame reaches the display (the others neither show nor wait), so the
 // game runs n times as fast as its display: a replay's fast-forward. 1 shows every frame.
 void SetFramesPerPresent(int n);

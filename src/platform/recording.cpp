@@ -33,7 +33,10 @@ class RecordingBackend final : public Backend {
   }
 
   int ReadPad() override { return session_.pad; }
-  int IsKeyDown(int key) override { return key == ::kKeyEscape && session_.escapeDown ? 1 : 0; }
+  int IsKeyDown(int key) override {
+    if (key == ::kKeyReplays) return session_.replaysDown ? 1 : 0;
+    return key == ::kKeyEscape && session_.escapeDown ? 1 : 0;
+  }
   uint32_t NowMillis() override { return session_.millis; }
   int TakePauseRequests() override { return std::exchange(session_.pauseRequests, 0); }
   std::string BoundKeyName(int binding) override {

@@ -49,6 +49,7 @@ class RecordingSession {
   // Input and clock served to the game.
   int pad = 0;
   bool escapeDown = false;
+  bool replaysDown = false;  // R (kKeyReplays) held
   bool windowClosed = false;  // PumpMessages returns non-zero while set
   uint32_t millis = 0;        // NowMillis; PresentFrame adds millisPerFrame
   uint32_t millisPerFrame = 16;

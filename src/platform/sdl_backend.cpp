@@ -189,6 +189,7 @@ class SdlBackend final : public Backend {
   int IsKeyDown(int key) override {
     if (key == kKeyEscape) return input_.EscapeDown() ? 1 : 0;
     if (key == kKeyTab) return SDL_GetKeyboardState(nullptr)[SDL_SCANCODE_TAB] != 0 ? 1 : 0;
+    if (key == kKeyReplays) return input_.ReplaysDown() ? 1 : 0;
     return 0;
   }
   // The time of the last present: the game sees one time per frame, as a replay records it.

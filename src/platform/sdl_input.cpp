@@ -74,6 +74,7 @@ void SdlInput::SetKeys(const std::array<std::vector<int32_t>, kActionCount>& key
 void SdlInput::BeginFrame() {
   pressedPad_ = 0;
   pressedEscape_ = false;
+  pressedReplays_ = false;
 }
 
 int SdlInput::TakePauseToggle() {
@@ -93,11 +94,13 @@ void SdlInput::HandleEvent(const SDL_Event& event) {
       }
     }
     if (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE) pressedEscape_ = true;
+    if (event.key.keysym.sym == SDLK_r) pressedReplays_ = true;
   } else if (event.type == SDL_CONTROLLERBUTTONDOWN && event.cbutton.which == controllerId_) {
     for (const ButtonBit& button : kButtons) {
       if (button.button == event.cbutton.button) pressedPad_ |= button.bit;
     }
     if (event.cbutton.button == SDL_CONTROLLER_BUTTON_START) pausePressed_ = true;
+    if (event.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) pressedReplays_ = true;
   } else if (event.type == SDL_CONTROLLERDEVICEADDED && controller_ == nullptr) {
     OpenFirstController();
   } else if (event.type == SDL_CONTROLLERDEVICEREMOVED && event.cdevice.which == controllerId_) {
@@ -136,6 +139,16 @@ bool SdlInput::EscapeDown() const {
   int count = 0;
   const Uint8* keys = SDL_GetKeyboardState(&count);
   return SDL_SCANCODE_ESCAPE < count && keys[SDL_SCANCODE_ESCAPE] != 0;
+}
+
+bool SdlInput::ReplaysDown() const {
+  if (pressedReplays_) return true;
+  int count = 0;
+  const Uint8* keys = SDL_GetKeyboardState(&count);
+  const SDL_Scancode place = SDL_GetScancodeFromKey(SDLK_r);
+  if (place != SDL_SCANCODE_UNKNOWN && place < count && keys[place] != 0) return true;
+  return controller_ != nullptr &&
+         SDL_GameControllerGetButton(controller_, SDL_CONTROLLER_BUTTON_BACK) != 0;
 }
 
 }  // namespace platform

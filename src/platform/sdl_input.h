@@ -40,6 +40,8 @@ class SdlInput {
   // frame began, so a tap shorter than a frame still counts for one frame.
   int Pad() const;
   bool EscapeDown() const;  // held now, or went down since the frame began
+  // R or the controller's Back (Select): held now, or went down since the frame began.
+  bool ReplaysDown() const;
   // kPauseToggle when a pause key or the controller's Start went down since the last call.
   int TakePauseToggle();
   // The first key bound to a pad bit or to the pause (kPauseKeyBinding), by SDL's name for it.
@@ -55,6 +57,7 @@ class SdlInput {
   int32_t controllerId_ = -1;   // joystick instance id of controller_
   int pressedPad_ = 0;          // pad bits that went down since the frame began
   bool pressedEscape_ = false;  // Escape went down since the frame began
+  bool pressedReplays_ = false;  // R or Back went down since the frame began
   bool pausePressed_ = false;   // a pause key or Start went down since TakePauseToggle
 };
 

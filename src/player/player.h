@@ -43,9 +43,10 @@ struct CurveWorkspace {
 class Player {
  public:
   Player();
-  // The records point at this object's animation sets: never copied.
-  Player(const Player&) = delete;
-  Player& operator=(const Player&) = delete;
+  // The records point at this object's animation sets: a copy's records still point at the
+  // original's. Copied only to keep a watched replay's state and to put it back into the original.
+  Player(const Player&) = default;
+  Player& operator=(const Player&) = default;
 
   // Loads the ship and weapon pictures. Throws LoadFailure -1.
   void LoadPlayerResources();

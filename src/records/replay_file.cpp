@@ -325,6 +325,12 @@ std::optional<Replay> DecodeReplay(std::span<const uint8_t> bytes, std::string& 
   return replay;
 }
 
+uint64_t ReplayLengthMillis(const Replay& replay) {
+  uint64_t millis = 0;
+  for (const auto& run : replay.clockSteps.Runs()) millis += uint64_t(run.frames) * run.value;
+  return millis;
+}
+
 std::optional<Replay> ReadReplayFile(const std::string& path, std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {

@@ -93,6 +93,8 @@ std::vector<uint8_t> EncodeReplay(const Replay& replay);
 // A replay from a file's bytes, or nothing with a one-line reason in error (damaged, truncated,
 // an unknown format version). Memory used stays within a small multiple of the input's size.
 std::optional<Replay> DecodeReplay(std::span<const uint8_t> bytes, std::string& error);
+// The recorded clock from the first frame to the last, in milliseconds.
+uint64_t ReplayLengthMillis(const Replay& replay);
 // Reads and decodes a replay file; the reason names the file.
 std::optional<Replay> ReadReplayFile(const std::string& path, std::string& error);
 // The ending stored at its fixed place in a replay file's first bytes, without reading the rest;

@@ -3,6 +3,7 @@
 #include "records/replay_folder.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -135,4 +136,43 @@ void PruneReplayFolder(const std::string& folder, size_t keep) {
   for (size_t i = keep; i < own.size(); ++i) {
     if (!own[i].second) fs::remove(own[i].first.path, code);
   }
+}
+
+std::string ReasonWithoutPath(const std::string& path, const std::string& error) {
+  const std::string prefix = path + ": ";
+  return error.starts_with(prefix) ? error.substr(prefix.size()) : error;
+}
+
+std::vector<ReplayListing> ListReplays(const std::string& folder) {
+  std::vector<ReplayListing> list;
+  std::error_code code;
+  for (fs::directory_iterator it(folder, code), end; !code && it != end; it.increment(code)) {
+    if (it->path().extension() != kReplayExtension || !it->is_regular_file(code)) continue;
+    ReplayListing& entry = list.emplace_back();
+    entry.path = it->path().string();
+    entry.fileName = it->path().filename().string();
+    std::string error;
+    if (const auto replay = ReadReplayFile(entry.path, error)) {
+      entry.readable = true;
+      entry.recordedAt = replay->recordedAt;
+      entry.finalScore = replay->finalScore;
+      entry.startLevel = replay->startLevel;
+      entry.ending = replay->ending;
+      entry.frameCount = replay->frameCount;
+      entry.lengthMillis = ReplayLengthMillis(*replay);
+      continue;
+    }
+    entry.reason = ReasonWithoutPath(entry.path, error);
+    std::error_code ignored;
+    const auto written = fs::last_write_time(it->path(), ignored);
+    if (!ignored) {
+      const auto since = std::chrono::file_clock::to_sys(written).time_since_epoch();
+      entry.recordedAt = static_cast<uint64_t>(
+          std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::seconds>(since).count()));
+    }
+  }
+  std::sort(list.begin(), list.end(), [](const ReplayListing& a, const ReplayListing& b) {
+    return a.recordedAt != b.recordedAt ? a.recordedAt > b.recordedAt : a.fileName > b.fileName;
+  });
+  return list;
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "records/replay_file.h"
 
@@ -32,3 +33,21 @@ struct ReplayName {
 };
 // The parts of a name YYYYMMDD-HHMMSS-SCORE[-N].zrp (no folder); nothing for any other name.
 std::optional<ReplayName> ParseReplayName(std::string_view name);
+// One file of the folder as the replays screen lists it.
+struct ReplayListing {
+  std::string path;
+  std::string fileName;
+  bool readable = false;
+  std::string reason;       // why it cannot be watched, when not readable
+  uint64_t recordedAt = 0;  // seconds since 1970 (UTC): the game's end, or the file's last write
+  uint32_t finalScore = 0;
+  int16_t startLevel = 1;
+  ReplayEnding ending = ReplayEnding::kCutShort;
+  uint32_t frameCount = 0;
+  uint64_t lengthMillis = 0;  // the recorded clock from the first frame to the last
+};
+// The reason ReadReplayFile gave for the file, without the file's name before it.
+std::string ReasonWithoutPath(const std::string& path, const std::string& error);
+// Every replay file of the folder, newest first: by the end of the game (for a file that cannot be
+// read, its time of last write), then by name. Empty when the folder is missing or empty.
+std::vector<ReplayListing> ListReplays(const std::string& folder);

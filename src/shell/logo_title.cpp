@@ -33,6 +33,7 @@ constexpr int16_t kStateConfigChosen = 2;
 constexpr int16_t kStateQuitChosen = 3;
 constexpr int16_t kStatePrompt = 4;
 constexpr int16_t kStateMenu = 5;
+constexpr int16_t kStateReplaysChosen = 6;  // R: the background fades, then the replays screen
 
 constexpr int16_t kMenuEntries = 4;  // start, ranking, configuration, quit
 constexpr int kMenuTop = 303;        // y of the menu heading; entries follow 32 pixels apart
@@ -67,6 +68,7 @@ void ShootGame::EnterTitle() {
   title.cursor = 0;
   title.promptRising = false;
   title.promptAlpha = kPromptTop;
+  title.replaysKeyHeld = true;
   inputRepeat = 1;
   ranking.page = 0;
   ranking.arrowAlpha = 304;
@@ -143,6 +145,13 @@ void ShootGame::TitleScene() {
       bgTarget = BackgroundPicture::kQuit;
       if (bgFadeAlpha == 255) ChangeScene(Scene::kQuit);
       break;
+    case kStateReplaysChosen:
+      bgTarget = BackgroundPicture::kRanking;
+      if (bgFadeAlpha == 255) {
+        ChangeScene(Scene::kReplays);
+        bgShown = BackgroundPicture::kRanking;
+      }
+      break;
     default:
       break;
   }
@@ -159,6 +168,16 @@ void ShootGame::TitleScene() {
     }
     if (title.state == kStatePrompt) title.state = kStateMenu;
   }
+  // R (or a controller's Back) opens the replays screen from the prompt or the menu, where it goes
+  // down after a frame without input.
+  const bool replaysKey = IsKeyDown(kKeyReplays) != 0;
+  if (replaysKey && !title.replaysKeyHeld && inputRepeat > 1 &&
+      (title.state == kStatePrompt || title.state == kStateMenu)) {
+    inputRepeat = 0;
+    PlayEffect(Sound::kMenuConfirm);
+    title.state = kStateReplaysChosen;
+  }
+  title.replaysKeyHeld = replaysKey;
 
   BackgroundCrossfade(CrossfadeMode::kMenu);
   CountMenuInput(*this, pad);

@@ -18,8 +18,10 @@ struct TitleScreen {
   int32_t menuImage = -1;   // the sheet the menu's pieces are cut from
   // The prompt, the heading, the three entries below the first, the left and right cursor marks.
   std::array<int32_t, 7> menuParts{};
-  int16_t state = 4;          // 1-3 an entry chosen and fading out, 4 the prompt, 5 the menu
-  int16_t cursor = 0;         // the menu entry pointed at, 0-3
-  int16_t promptAlpha = 0;    // the prompt's opacity, 0 to 292 and back
-  bool promptRising = false;  // promptAlpha climbs this frame
+  // 1-3 an entry chosen and fading out, 4 the prompt, 5 the menu, 6 R pressed and fading out.
+  int16_t state = 4;
+  int16_t cursor = 0;          // the menu entry pointed at, 0-3
+  int16_t promptAlpha = 0;     // the prompt's opacity, 0 to 292 and back
+  bool promptRising = false;   // promptAlpha climbs this frame
+  bool replaysKeyHeld = true;  // R was held in the frame before (R acts where it goes down)
 };

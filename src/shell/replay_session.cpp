@@ -7,14 +7,18 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <iterator>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "frame/game_frame.h"
+#include "frame/sound_bank.h"
 #include "frame/version.h"
 #include "platform/file_writer.h"
 #include "platform/platform.h"
@@ -26,6 +30,28 @@ namespace {
 
 constexpr int kLowestRankingEntry = kRankingEntries - 1;
 constexpr int kFastForward = 4;  // frames per present while Tab is held
+constexpr int64_t kJumpMillis = 10000;  // Left and Right jump this far back or on
+constexpr int kLoopSound = 3;           // StartSound's play type that loops
+constexpr uint32_t kSnapshotEvery = 1800;  // frames between two kept states of a watched replay
+
+// Copies a list of records whose formation links point into the list itself: the copy's links
+// point at the copy's records.
+void CopyLinkedList(const MoverList& from, MoverList& to) {
+  to = from;
+  std::unordered_map<const MoverRecord*, MoverRecord*> place;
+  place.reserve(from.size());
+  auto t = to.begin();
+  for (auto f = from.begin(); f != from.end(); ++f, ++t) place[&*f] = &*t;
+  const auto relink = [&](MoverRecord*& link) {
+    if (link == nullptr) return;
+    const auto found = place.find(link);
+    link = found != place.end() ? found->second : nullptr;
+  };
+  for (MoverRecord& r : to) {
+    relink(r.formationPrev);
+    relink(r.formationNext);
+  }
+}
 
 bool InGame(int32_t scene) {
   const auto s = static_cast<Scene>(scene);
@@ -122,20 +148,146 @@ void ReplaySession::FinishRecording(const ShootGame& game, ReplayEnding ending) 
 
 // ---- Playing ------------------------------------------------------------------------------------
 
+// Everything a frame of play reads that the frames before it wrote. Resources (pictures, sounds,
+// fonts) and what the replay sets once at its start (speed table, buttons, level, ranking scores)
+// stay as they are.
+struct ReplaySession::Snapshot {
+  explicit Snapshot(const ShootGame& g)
+      : player(g.player), enemyManager(g.enemyManager), effectManager(g.effectManager),
+        hud(g.hud), overlays(g.overlays), ranking(g.ranking), nameEntry(g.nameEntry) {
+    CopyLinkedList(g.enemyManager.enemies, enemyManager.enemies);
+  }
+  Player player;
+  EnemyManager enemyManager;
+  EffectManager effectManager;
+  Hud hud;
+  PlayOverlays overlays;
+  RankingScreen ranking;
+  NameEntryScreen nameEntry;
+  uint32_t score = 0, highScore = 0;
+  int32_t scene = 0;
+  int32_t fpsWindowStart = 0;
+  int16_t inputRepeat = 0;
+  int16_t bgShown = 0, bgTarget = 0, bgFadeAlpha = 0;
+  Sound musicIndex = Sound::kBattleMusic1;
+  uint32_t frameCounter = 0, sceneStartMillis = 0;
+  float measuredFps = 0;
+  bool qualifiesForRanking = false;
+  std::array<uint64_t, 4> randomState{};
+  int32_t currentMusic = -1;
+  int16_t appliedMusicVolume = 0;
+  std::optional<RunCursor> padCursor, clockCursor;
+  uint32_t playMillis = 0;
+  uint32_t framesPlayed = 0;
+};
+
+void ReplaySession::KeepSnapshot(const ShootGame& game) {
+  if (!watching || framesPlayed_ % kSnapshotEvery != 0 || snapshots_.contains(framesPlayed_)) return;
+  auto s = std::make_shared<Snapshot>(game);
+  s->score = game.score;
+  s->highScore = game.highScore;
+  s->scene = game.scene;
+  s->fpsWindowStart = game.fpsWindowStart;
+  s->inputRepeat = game.inputRepeat;
+  s->bgShown = game.bgShown;
+  s->bgTarget = game.bgTarget;
+  s->bgFadeAlpha = game.bgFadeAlpha;
+  s->musicIndex = game.musicIndex;
+  s->frameCounter = frameCounter;
+  s->sceneStartMillis = sceneStartMillis;
+  s->measuredFps = measuredFps;
+  s->qualifiesForRanking = qualifiesForRanking;
+  s->randomState = RandomState();
+  s->currentMusic = currentMusic;
+  s->appliedMusicVolume = appliedMusicVolume;
+  s->padCursor = padCursor_;
+  s->clockCursor = clockCursor_;
+  s->playMillis = playMillis_;
+  s->framesPlayed = framesPlayed_;
+  snapshots_[framesPlayed_] = std::move(s);
+}
+
+void ReplaySession::RestoreSnapshot(ShootGame& game, const Snapshot& s) {
+  game.player = s.player;
+  game.enemyManager = s.enemyManager;
+  CopyLinkedList(s.enemyManager.enemies, game.enemyManager.enemies);
+  game.effectManager = s.effectManager;
+  game.hud = s.hud;
+  game.overlays = s.overlays;
+  game.ranking = s.ranking;
+  game.nameEntry = s.nameEntry;
+  game.score = s.score;
+  game.highScore = s.highScore;
+  game.scene = s.scene;
+  game.fpsWindowStart = s.fpsWindowStart;
+  game.inputRepeat = s.inputRepeat;
+  game.bgShown = s.bgShown;
+  game.bgTarget = s.bgTarget;
+  game.bgFadeAlpha = s.bgFadeAlpha;
+  game.musicIndex = s.musicIndex;
+  frameCounter = s.frameCounter;
+  sceneStartMillis = s.sceneStartMillis;
+  measuredFps = s.measuredFps;
+  qualifiesForRanking = s.qualifiesForRanking;
+  RestoreRandomState(s.randomState);
+  currentMusic = s.currentMusic;
+  appliedMusicVolume = s.appliedMusicVolume;
+  padCursor_ = s.padCursor;
+  clockCursor_ = s.clockCursor;
+  playMillis_ = s.playMillis;
+  framesPlayed_ = s.framesPlayed;
+}
+
 bool ReplaySession::StartPlaying(ShootGame& game) {
-  const Replay& r = *playing;
+  watcher_.recordGames = recordGames;
   recordGames = false;
+  watcher_.frameCounter = frameCounter;
+  watcher_.fpsWindowStart = game.fpsWindowStart;
+  watcher_.measuredFps = measuredFps;
+  watcher_.speedScaleTable = speedScaleTable;
+  watcher_.actionButtons = {actionButton1, actionButton2, actionButton3};
+  watcher_.randomState = RandomState();
+  watcher_.godMode = game.player.godMode;
+  watcher_.score = game.score;
+  watcher_.highScore = game.highScore;
+  watcher_.startLevel = game.enemyManager.startLevel;
+  watcher_.topScore = savedRecord.rankScore[0];
+  watcher_.lowestScore = savedRecord.rankScore[kLowestRankingEntry];
+  watcher_.debugTextLength = DebugTextLength();
+  restoreWatcher_ = true;
+
+  const Replay& r = *playing;
+  frameTimes_.assign(1, 0);
+  frameTimes_.reserve(r.frameCount);
+  RunCursor steps(r.clockSteps);
+  (void)steps.Next();  // the first frame's step is 0: it is where the clock starts
+  for (uint32_t f = 1; f < r.frameCount; ++f) frameTimes_.push_back(frameTimes_.back() + steps.Next());
+  verdict = ReplayVerdict{};
+  watcherPad_ = watching ? ReadDevicePad() : 0;
+  snapshots_.clear();
+  Rewind(game);
+  KeepSnapshot(game);
+  if (r.frameCount == 0) {
+    verdict.finished = true;
+    if (fromList) {
+      leaveNext_ = true;
+    } else {
+      game.quitRequested = true;
+    }
+  }
+  return true;
+}
+
+void ReplaySession::Rewind(ShootGame& game) {
+  const Replay& r = *playing;
   // What EnterPlay reads: the speed table (the half-step mode), the level, the high score.
   speedScaleTable = r.speedScaleTable;
-  watcherButtons_ = {actionButton1, actionButton2, actionButton3};
+  game.enemyManager.PaceBossPath();
   actionButton1 = r.actionButtons[0];
   actionButton2 = r.actionButtons[1];
   actionButton3 = r.actionButtons[2];
   game.enemyManager.startLevel = r.startLevel;
   game.player.godMode = r.godMode;
-  watcherTopScore_ = savedRecord.rankScore[0];
-  watcherLowestScore_ = savedRecord.rankScore[kLowestRankingEntry];
-  restoreWatcher_ = true;
   savedRecord.rankScore[0] = r.rankingTopScore;
   savedRecord.rankScore[kLowestRankingEntry] = r.rankingLowestScore;
 
@@ -155,12 +307,106 @@ bool ReplaySession::StartPlaying(ShootGame& game) {
   clockCursor_.emplace(r.clockSteps);
   playMillis_ = r.firstFrameMillis;
   framesPlayed_ = 0;
-  verdict = ReplayVerdict{};
-  if (r.frameCount == 0) {
-    verdict.finished = true;
-    game.quitRequested = true;
+}
+
+void ReplaySession::Watch(Replay replay) { toWatch_ = std::move(replay); }
+
+uint64_t ReplaySession::MillisAt(uint32_t frame) const {
+  if (frameTimes_.empty()) return 0;
+  return frameTimes_[std::min<size_t>(frame, frameTimes_.size() - 1)];
+}
+
+uint32_t ReplaySession::FrameAfter(int64_t millis) const {
+  if (frameTimes_.empty()) return 0;
+  const int64_t want = std::max<int64_t>(0, int64_t(MillisAt(framesPlayed_)) + millis);
+  const auto at = std::lower_bound(frameTimes_.begin(), frameTimes_.end(), uint64_t(want));
+  return static_cast<uint32_t>(std::min<size_t>(at - frameTimes_.begin(), frameTimes_.size() - 1));
+}
+
+void ReplaySession::PlayUnseenFrame(ShootGame& game) {
+  playMillis_ += clockCursor_->Next();
+  InjectInput(static_cast<int>(padCursor_->Next()), playMillis_);
+  game.RunUnseenFrame();
+  CheckPlayedFrame(game);
+  KeepSnapshot(game);
+}
+
+void ReplaySession::SeekTo(ShootGame& game, uint32_t frame) {
+  if (!playing || playing->frameCount == 0) return;
+  // The last frame is always played seen: the replay ends as it would.
+  frame = std::min(frame, playing->frameCount - 1);
+  if (frame == framesPlayed_) return;
+  const bool pixelsSkipped = SkipPixelWork(true);
+  const bool soundsSkipped = SkipSoundWork(true);
+  const int32_t musicBefore = currentMusic;
+  // From the latest state kept at or before the frame, when it lies behind or far enough ahead.
+  const auto kept = snapshots_.upper_bound(frame);
+  const bool useKept = kept != snapshots_.begin() &&
+                       (std::prev(kept)->first > framesPlayed_ || frame < framesPlayed_);
+  if (useKept) {
+    RestoreSnapshot(game, *std::prev(kept)->second);
+  } else if (frame < framesPlayed_) {
+    Rewind(game);
   }
-  return true;
+  while (framesPlayed_ < frame && !verdict.finished && !game.quitRequested) PlayUnseenFrame(game);
+  SkipSoundWork(soundsSkipped);
+  SkipPixelWork(pixelsSkipped);
+  // The music of the frame jumped to plays on; effects start again with the frames shown.
+  if (currentMusic != musicBefore) {
+    StopSound(musicBefore);
+    if (currentMusic >= 0) {
+      SetSoundVolume(appliedMusicVolume, currentMusic);
+      StartSound(currentMusic, kLoopSound, 1);
+    }
+  }
+}
+
+void ReplaySession::FollowWatcherKeys() {
+  const int pad = ReadDevicePad();
+  const int pressed = pad & ~watcherPad_;
+  watcherPad_ = pad;
+  if ((pressed & kPadButton2) != 0) leaveNext_ = true;
+  if ((pressed & kPadRight) != 0) seekNext_ = FrameAfter(kJumpMillis);
+  if ((pressed & kPadLeft) != 0) seekNext_ = FrameAfter(-kJumpMillis);
+}
+
+bool ReplaySession::PausedFrame() {
+  if (!playing || !watching) return false;
+  FollowWatcherKeys();
+  return leaveNext_ || seekNext_.has_value();
+}
+
+void ReplaySession::StopWatching(ShootGame& game) {
+  leaveNext_ = false;
+  seekNext_.reset();
+  const bool backToList = fromList;
+  EndOfRun(game);
+  // The rest, for the game that goes on after a replay watched and left. The program's --replay
+  // put the replay's speed table in place before the first frame: the display's own comes back.
+  const WatcherState& w = watcher_;
+  frameCounter = w.frameCounter;
+  game.fpsWindowStart = w.fpsWindowStart;
+  measuredFps = w.measuredFps;
+  speedScaleTable = fromList ? w.speedScaleTable : game.calibratedSpeedScale;
+  game.enemyManager.PaceBossPath();
+  RestoreRandomState(w.randomState);
+  game.player.godMode = w.godMode;
+  game.enemyManager.startLevel = w.startLevel;
+  TrimDebugText(w.debugTextLength);
+  // No bomb flash, hyper glow or ship of the replay's may show through the menus.
+  game.player.ResetPlayer();
+  game.enemyManager.ResetEnemies();
+  game.effectManager.ResetEffects();
+  game.score = watcher_.score;
+  game.highScore = watcher_.highScore;
+  playing.reset();
+  snapshots_.clear();
+  watching = false;
+  fromList = false;
+  verdict = ReplayVerdict{};
+  // The replay's sounds stop; the screen left to starts its own music.
+  StopAllSounds();
+  game.ChangeScene(backToList ? Scene::kReplays : Scene::kTitle);
 }
 
 void ReplaySession::Mismatch(const std::string& what) {
@@ -176,6 +422,14 @@ void ReplaySession::Mismatch(const std::string& what) {
         "This replay no longer matches the game\n(recorded by version %s): from frame %u on\n"
         "it shows another game.\n",
         playing->gameVersion.c_str(), framesPlayed_);
+  }
+}
+
+void ReplaySession::Finish(ShootGame& game) {
+  if (fromList) {
+    leaveNext_ = true;  // back to the list before the next frame runs any scene
+  } else {
+    game.quitRequested = true;
   }
 }
 
@@ -196,17 +450,35 @@ void ReplaySession::CheckPlayedFrame(ShootGame& game) {
     } else if (r.ending != ReplayEnding::kCutShort && InGame(game.scene)) {
       Mismatch("the game did not end");
     }
-    game.quitRequested = true;
+    Finish(game);
   } else if (!InGame(game.scene)) {
     // Never into the menus with recorded pads: nothing may reach the ranking or save.dat.
     Mismatch("the game ended early");
-    game.quitRequested = true;
+    Finish(game);
   }
 }
 
 // ---- The frame hooks ----------------------------------------------------------------------------
 
 void ReplaySession::BeginFrame(ShootGame& game) {
+  if (toWatch_) {
+    playing = std::move(toWatch_);
+    toWatch_.reset();
+    watching = true;
+    fromList = true;
+    StartPlaying(game);
+  }
+  if (playing && watching) {
+    FollowWatcherKeys();
+    if (leaveNext_) {
+      StopWatching(game);
+      return;
+    }
+    if (seekNext_) {
+      SeekTo(game, *seekNext_);
+      seekNext_.reset();
+    }
+  }
   if (playing) {
     if (watching) SetFramesPerPresent(IsKeyDown(kKeyTab) != 0 ? kFastForward : 1);
     playMillis_ += clockCursor_->Next();
@@ -228,6 +500,7 @@ void ReplaySession::BeginFrame(ShootGame& game) {
 void ReplaySession::EndFrame(ShootGame& game) {
   if (playing) {
     CheckPlayedFrame(game);
+    KeepSnapshot(game);
     return;
   }
   if (!recording_) return;
@@ -252,11 +525,15 @@ void ReplaySession::EndOfRun(ShootGame& game) {
     StopInjectingInput();
     SetFramesPerPresent(1);
     if (restoreWatcher_) {
-      savedRecord.rankScore[0] = watcherTopScore_;
-      savedRecord.rankScore[kLowestRankingEntry] = watcherLowestScore_;
-      actionButton1 = watcherButtons_[0];
-      actionButton2 = watcherButtons_[1];
-      actionButton3 = watcherButtons_[2];
+      // The watcher's ranking and buttons come back whenever the replay ends (save.dat may be
+      // written after it).
+      const WatcherState& w = watcher_;
+      savedRecord.rankScore[0] = w.topScore;
+      savedRecord.rankScore[kLowestRankingEntry] = w.lowestScore;
+      actionButton1 = w.actionButtons[0];
+      actionButton2 = w.actionButtons[1];
+      actionButton3 = w.actionButtons[2];
+      recordGames = w.recordGames;
       restoreWatcher_ = false;
     }
   }
@@ -280,4 +557,17 @@ void ShootGame::EndSceneFrame() { replays.EndFrame(*this); }
 void ShootGame::EndOfRun() {
   replays.EndOfRun(*this);
   SaveUnsavedRecord();
+}
+
+void ShootGame::DrawOverScene() {
+  if (replays.playing && replays.watching) DrawReplayMarks();
+}
+
+void ShootGame::PausedFrame() {
+  if (replays.PausedFrame()) SetPaused(false);
+}
+
+bool ShootGame::MayPause() const {
+  if (replays.playing && replays.watching) return InGame(scene);
+  return GameFrame::MayPause();
 }

@@ -6,8 +6,11 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "records/replay_file.h"
 
@@ -37,23 +40,73 @@ class ReplaySession {
 
   // ---- Playing.
   std::optional<Replay> playing;
-  // Watched in the window: Tab plays four frames per present, a mismatch is shown on screen.
+  // Watched by a person: the marks over play, the watcher's keys (Tab four frames per present, P
+  // pause, Left and Right a jump of 10 seconds, X back), a mismatch shown on screen.
   bool watching = false;
+  // Watched from the replays screen: the end of the replay and X go back to it; otherwise (the
+  // program's --replay) the end of the replay ends the program and X goes to the title.
+  bool fromList = false;
   ReplayVerdict verdict;
   // Frames of the replay played so far.
   uint32_t FramesPlayed() const { return framesPlayed_; }
+
+  // Starts watching at the next frame, in place of the replays screen.
+  void Watch(Replay replay);
+  const std::optional<Replay>& ToWatch() const { return toWatch_; }
+  // The recorded clock at a frame and at the last frame (milliseconds from the first frame).
+  uint64_t MillisAt(uint32_t frame) const;
+  uint64_t LengthMillis() const { return frameTimes_.empty() ? 0 : frameTimes_.back(); }
+  // Plays the replay unseen and unheard up to the given frame (from its start, or from the last
+  // kept snapshot before it, when the frame lies behind), so that the next frame shown is that one.
+  // Frames past the last are held at the last.
+  void SeekTo(ShootGame& game, uint32_t frame);
+  // The first frame at least `millis` later (negative: earlier) than the frame played next.
+  uint32_t FrameAfter(int64_t millis) const;
 
   // Called by ShootGame's frame hooks.
   bool StartPlaying(ShootGame& game);
   void BeginFrame(ShootGame& game);
   void EndFrame(ShootGame& game);
   void EndOfRun(ShootGame& game);
+  // While the pause holds a watched replay: true when the watcher's keys ask to go on (a jump or
+  // leaving), which ends the pause.
+  bool PausedFrame();
 
  private:
+  // What watching a replay changes and gives back afterwards.
+  struct WatcherState {
+    uint32_t frameCounter = 0;
+    int32_t fpsWindowStart = 0;
+    float measuredFps = 0;
+    std::array<float, 1000> speedScaleTable{};
+    std::array<int16_t, 3> actionButtons{};
+    std::array<uint64_t, 4> randomState{};
+    bool godMode = false;
+    int16_t startLevel = 1;
+    uint32_t topScore = 0, lowestScore = 0;
+    uint32_t score = 0, highScore = 0;
+    bool recordGames = true;
+    size_t debugTextLength = 0;
+  };
+
   void StartRecording(const ShootGame& game);
   void FinishRecording(const ShootGame& game, ReplayEnding ending);
   void CheckPlayedFrame(ShootGame& game);
+  // The replay has ended: back to the list, or the end of the program.
+  void Finish(ShootGame& game);
   void Mismatch(const std::string& what);
+  // Puts the game where the replay begins: its first frame is played next.
+  void Rewind(ShootGame& game);
+  void PlayUnseenFrame(ShootGame& game);
+  // Reads the watcher's keys: a jump or leaving is noted for the next frame.
+  void FollowWatcherKeys();
+  // Ends watching and goes back to the list (or the title), the watcher's state given back.
+  void StopWatching(ShootGame& game);
+  // The state of play at a frame boundary, kept every so often while a replay is watched, so a
+  // jump back need not play from the start.
+  struct Snapshot;
+  void KeepSnapshot(const ShootGame& game);
+  void RestoreSnapshot(ShootGame& game, const Snapshot& snapshot);
 
   std::optional<Replay> recording_;
   uint32_t lastMillis_ = 0;    // clock of the frame before, while recording
@@ -62,9 +115,13 @@ class ReplaySession {
   uint32_t framesPlayed_ = 0;  // while playing
   std::optional<RunCursor> padCursor_, clockCursor_;
   uint32_t playMillis_ = 0;
-  // The watcher's ranking scores and buttons, put back after the replay's were used (what is
-  // left changed at the end of the run would reach save.dat).
-  uint32_t watcherTopScore_ = 0, watcherLowestScore_ = 0;
-  std::array<int16_t, 3> watcherButtons_{};
+  // The watcher's state, put back when the replay ends or is left.
+  WatcherState watcher_;
   bool restoreWatcher_ = false;
+  std::optional<Replay> toWatch_;  // from Watch: the replay that starts with the next frame
+  bool leaveNext_ = false;  // the watcher left, or the replay from the list ended
+  std::optional<uint32_t> seekNext_;  // a jump asked for
+  int watcherPad_ = 0;                // the watcher's pad in the frame before
+  std::vector<uint32_t> frameTimes_;  // recorded clock of each frame, from the first
+  std::map<uint32_t, std::shared_ptr<const Snapshot>> snapshots_;  // by frames played
 };

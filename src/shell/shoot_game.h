@@ -16,6 +16,7 @@
 #include "shell/game_end.h"
 #include "shell/logo_title.h"
 #include "shell/play_scene.h"
+#include "shell/replay_screen.h"
 #include "shell/replay_session.h"
 
 // How BackgroundCrossfade chooses its pictures: the menus fade to the entry chosen, play and the
@@ -42,6 +43,11 @@ class ShootGame : public MenuGame {
   void EndSceneFrame() override;
   void EndOfRun() override;
   bool MayGiveUp() const override { return !replays.playing; }
+  void EnterReplays() override;
+  void ReplaysScene() override;
+  void DrawOverScene() override;
+  void PausedFrame() override;
+  bool MayPause() const override;
   // Plays the replay instead of the logo and title; watching: in the window, for a person.
   void PlayReplay(Replay replay, bool watching);
 
@@ -49,11 +55,14 @@ class ShootGame : public MenuGame {
   void BackgroundCrossfade(CrossfadeMode mode);
   // The head-up display over the play field.
   void DrawHud();
+  // The REPLAY badge, the progress bar and the keys over a watched replay.
+  void DrawReplayMarks();
 
   LogoScreen logo;
   TitleScreen title;
   PlayOverlays overlays;
   GameEndScreens gameEnd;
+  ReplayScreen replayScreen;
   // The backgrounds every screen draws and fades between (backgrounds.cpp).
   std::array<int32_t, BackgroundPicture::kCount> backgrounds{};
   int16_t bgShown = BackgroundPicture::kTitle;

@@ -153,6 +153,10 @@ std::vector<Expected> Pictures() {
       {"page.bmp", 48, 48, Grid(1, 2, 48, 24)},
       {"breaking_them.bmp", 608, 96, {}},
       {"ranking_graph.bmp", 96, 32, Grid(2, 2, 48, 16)},
+      {"replays.bmp", 240, 56, {}},
+      {"replays_keys.bmp", 640, 24, {}},
+      {"replay_badge.bmp", 112, 32, {}},
+      {"replay_watch_keys.bmp", 512, 48, Grid(1, 2, 512, 24)},
       {"logo.bmp", 228, 96, {}},
   };
 }

@@ -74,9 +74,9 @@ TEST_F(KeyHintsTest, TheWordsNameTheKeysThatAct) {
     std::string expected;
   };
   const std::vector<Case> cases = {
-      {16, 32, {}, sheet::hint::kTitleHelp, "ARROWS: MOVE     Z: SELECT     ESC: QUIT"},
+      {16, 32, {}, sheet::hint::kTitleHelp, "ARROWS: MOVE     Z: SELECT     R: REPLAYS     ESC: QUIT"},
       // The configuration screen's swap: the second button now confirms, the first goes back.
-      {32, 16, {}, sheet::hint::kTitleHelp, "ARROWS: MOVE     X: SELECT     ESC: QUIT"},
+      {32, 16, {}, sheet::hint::kTitleHelp, "ARROWS: MOVE     X: SELECT     R: REPLAYS     ESC: QUIT"},
       {32, 16, {}, sheet::hint::kPrompt, "PUSH X KEY"},
       {32, 16, {}, sheet::hint::kBackToTitle, "Z: BACK TO TITLE"},
       {64, 16, {}, sheet::hint::kNameEntryHelp, "ARROWS: CHOOSE   C: ENTER   Z: DELETE"},
@@ -84,7 +84,7 @@ TEST_F(KeyHintsTest, TheWordsNameTheKeysThatAct) {
       {16, 32, {{kPadButton1, "Space"}}, sheet::hint::kPrompt, "PUSH SPACE KEY"},
       {16, 32, {{kPauseKeyBinding, "Pause"}}, sheet::hint::kResume, "PAUSE: RESUME"},
       {32, 16, {{kPadButton2, "Left Shift"}}, sheet::hint::kTitleHelp,
-       "ARROWS: MOVE     LEFT SHIFT: SELECT     ESC: QUIT"},
+       "ARROWS: MOVE     LEFT SHIFT: SELECT     R: REPLAYS     ESC: QUIT"},
       {16, 32,
        {{kPadUp, "W"}, {kPadLeft, "A"}, {kPadDown, "S"}, {kPadRight, "D"}},
        sheet::hint::kNameEntryHelp, "W/A/S/D: CHOOSE   Z: ENTER   X: DELETE"},
@@ -112,7 +112,7 @@ TEST_F(KeyHintsTest, OtherKeysDrawTheWordsInThePicturesPlace) {
   };
   const sheet::HintFontSheet& bar = sheet::kHintBarFont;
   const sheet::HintFontSheet& gold = sheet::kHintPromptFont;
-  const std::string help = "ARROWS: MOVE     X: SELECT     ESC: QUIT";
+  const std::string help = "ARROWS: MOVE     X: SELECT     R: REPLAYS     ESC: QUIT";
   const std::string back = "Z: BACK TO TITLE";
   const std::vector<Case> cases = {
       {sheet::hint::kTitleHelp, kTitleHelpPlace, 0, 456, help, 8 + (624 - Width(help, bar)) / 2},

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_writer.h"
 #include "records/replay_folder.h"
 #include "support/temp_dir.h"
 
@@ -373,3 +374,65 @@ TEST(ReplayFolder, PruningTouchesNothingButTheGamesOwnReplays) {
 }
 
 }  // namespace
+// The replays screen's list: newest first by the end of the game whatever the file names say,
+// every field from the file, the length from the recorded clock, files that cannot be read kept
+// with their reason (and ordered by their time of last write), other files left out.
+TEST(ReplayFolder, ListsNewestFirstWithFieldsAndReasons) {
+  TempDir dir("replay-list");
+  EXPECT_TRUE(ListReplays("replays").empty()) << "no folder";
+  fs::create_directories("replays");
+  EXPECT_TRUE(ListReplays("replays").empty()) << "an empty folder";
+
+  struct Made {
+    const char* name;
+    uint64_t endedAt;
+    ReplayEnding ending;
+    uint32_t score;
+    int16_t level;
+  };
+  const Made made[] = {
+      {"b-older.zrp", 1765800000, ReplayEnding::kGameOver, 1200, 1},
+      {"a-newest.zrp", 1765900000, ReplayEnding::kEnteredRanking, 345678, 11},
+      {"c-oldest.zrp", 1765700000, ReplayEnding::kCutShort, 0, 21},
+  };
+  for (const Made& m : made) {
+    Replay r = SampleReplay();
+    r.recordedAt = m.endedAt;
+    r.ending = m.ending;
+    r.finalScore = m.score;
+    r.startLevel = m.level;
+    ASSERT_TRUE(platform::WriteFileSafely("replays/" + std::string(m.name), EncodeReplay(r)));
+  }
+  auto bytes = EncodeReplay(SampleReplay());
+  bytes.resize(bytes.size() / 2);
+  ASSERT_TRUE(platform::WriteFileSafely("replays/truncated.zrp", bytes));
+  std::ofstream("replays/notes.zrp") << "not a replay at all";
+  std::ofstream("replays/readme.txt") << "left out";
+  // The unreadable files go by the time of their last write: now, newest of all.
+  const auto now = fs::file_time_type::clock::now();
+  fs::last_write_time("replays/truncated.zrp", now);
+  fs::last_write_time("replays/notes.zrp", now);
+  const auto list = ListReplays("replays");
+  ASSERT_EQ(list.size(), 5u);
+  std::vector<std::string> names;
+  for (const auto& e : list) names.push_back(e.fileName);
+  // Two unreadable files written in the same second go by name, newest-first order's way.
+  EXPECT_EQ(names, (std::vector<std::string>{"truncated.zrp", "notes.zrp", "a-newest.zrp",
+                                             "b-older.zrp", "c-oldest.zrp"}));
+  EXPECT_FALSE(list[0].readable);
+  EXPECT_EQ(list[0].reason.rfind("damaged", 0), 0u) << list[0].reason;
+  EXPECT_EQ(list[1].reason, "not a replay file");
+  const ReplayListing& newest = list[2];
+  EXPECT_TRUE(newest.readable);
+  EXPECT_EQ(newest.path, "replays/a-newest.zrp");
+  EXPECT_EQ(newest.recordedAt, 1765900000u);
+  EXPECT_EQ(newest.finalScore, 345678u);
+  EXPECT_EQ(newest.startLevel, 11);
+  EXPECT_EQ(newest.ending, ReplayEnding::kEnteredRanking);
+  EXPECT_EQ(newest.frameCount, 250u);
+  // 249 steps after the first frame, 16 or 17 ms each.
+  EXPECT_EQ(newest.lengthMillis, ReplayLengthMillis(SampleReplay()));
+  EXPECT_GT(newest.lengthMillis, 249u * 16);
+  EXPECT_LE(newest.lengthMillis, 249u * 17);
+  EXPECT_EQ(list[4].ending, ReplayEnding::kCutShort);
+}

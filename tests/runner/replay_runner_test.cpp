@@ -235,4 +235,111 @@ TEST_F(ReplayRunnerTest, EveryGameIsWrittenToTheReplaysFolder) {
   EXPECT_EQ(games[1].first, ReplayEnding::kEnteredRanking);
 }
 
+// The replays screen through the runner: R on the title, Z on the newest replay, then the watched
+// replay's jumps. The frame a jump lands on runs as it does when the replay is played straight
+// to it: the same state line and the same picture (marks over play included), and the sync codes
+// after it still match.
+TEST_F(ReplayRunnerTest, AJumpLandsWhereStraightPlayGoes) {
+  const fs::path golden =
+      fs::path(ZANDRELLE_SOURCE_DIR) / "tests" / "replays" / "level1-60hz-name-entry.zrp";
+  std::string error;
+  const auto replay = ReadReplayFile(golden.string(), error);
+  ASSERT_TRUE(replay) << error;
+  // The recorded clock of each frame, from the first: jumps go by it.
+  std::vector<uint64_t> times(1, 0);
+  RunCursor steps(replay->clockSteps);
+  steps.Next();
+  for (uint32_t f = 1; f < replay->frameCount; ++f) times.push_back(times.back() + steps.Next());
+  const auto jump = [&](uint32_t from, int64_t millis) {
+    const int64_t want = std::max<int64_t>(0, int64_t(times[from]) + millis);
+    return uint32_t(std::lower_bound(times.begin(), times.end(), uint64_t(want)) - times.begin());
+  };
+
+  const fs::path dir = Scratch("jumps");
+  fs::create_directories(dir / "replays");
+  fs::copy_file(golden, dir / "replays" / golden.filename());
+  // R on the title's prompt, the fade, Z on the list: the replay's frame 0 runs in loop frame 331.
+  constexpr uint32_t kFirst = 331;
+  constexpr uint32_t kRight = 700, kLeft = 1000;  // loop frames of the two jumps
+  const uint32_t a = kRight - kFirst;                // replay frame shown before the jump on
+  const uint32_t landOn = jump(a, 10000);
+  const uint32_t b = landOn + (kLeft - kRight);      // and before the jump back
+  const uint32_t landBack = jump(b, -10000);
+  ASSERT_GT(landOn, a + 590);
+  ASSERT_LT(landBack, b - 590);
+  ASSERT_LT(landBack, landOn) << "the jump back goes behind the first landing: a rewind";
+  std::ofstream(dir / "straight.txt") << "282 replays\n330 z\n";
+  std::ofstream(dir / "jumps.txt") << "282 replays\n330 z\n"
+                                   << kRight << " right\n" << kLeft << " left\n";
+  constexpr uint32_t kCompared = 40;
+  const std::string frames = std::to_string(kFirst + replay->frameCount + 40);
+  auto straight = RunHeadless(dir, {"--input", "straight.txt", "--state-every", "1", "--frames",
+                                    frames, "--shot", std::to_string(kFirst + landOn + 5) + ":s1.png",
+                                    "--shot", std::to_string(kFirst + landBack + 5) + ":s2.png"});
+  ASSERT_EQ(straight.status, 0) << straight.errors;
+  auto jumped = RunHeadless(dir, {"--input", "jumps.txt", "--state-every", "1", "--frames", frames,
+                                  "--shot", std::to_string(kRight + 5) + ":j1.png", "--shot",
+                                  std::to_string(kLeft + 5) + ":j2.png"});
+  ASSERT_EQ(jumped.status, 0) << jumped.errors;
+  ASSERT_GT(straight.lines.size(), kFirst + landOn + kCompared);
+  EXPECT_EQ(StateField(straight.lines[kFirst - 1], "scene"), 9) << "the list before";
+  EXPECT_EQ(StateField(straight.lines[kFirst], "scene"), 2) << "the replay's first frame";
+  for (uint32_t j = 0; j < kCompared; ++j) {
+    ASSERT_EQ(WithoutFrame(jumped.lines[kRight + j]),
+              WithoutFrame(straight.lines[kFirst + landOn + j]))
+        << "frame " << j << " after the jump on";
+    ASSERT_EQ(WithoutFrame(jumped.lines[kLeft + j]),
+              WithoutFrame(straight.lines[kFirst + landBack + j]))
+        << "frame " << j << " after the jump back";
+  }
+  EXPECT_TRUE(FileBytes(dir / "s1.png") == FileBytes(dir / "j1.png")) << "picture after the jump on";
+  EXPECT_TRUE(FileBytes(dir / "s2.png") == FileBytes(dir / "j2.png")) << "picture after the jump back";
+  // Both replays played to their end without a mismatch and came back to the list.
+  for (const auto* run : {&straight, &jumped}) {
+    EXPECT_EQ(run->errors.find("no longer matches"), std::string::npos) << run->errors;
+    EXPECT_EQ(StateField(run->lines.back(), "scene"), 9);
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "replays"), fs::directory_iterator()), 1)
+      << "watching records no game";
+}
+
+// X leaves a watched replay for the list, and X there fades back to the title; a game started
+// then is recorded as every game is.
+TEST_F(ReplayRunnerTest, LeavingAWatchedReplayGivesTheGameBack) {
+  const fs::path golden =
+      fs::path(ZANDRELLE_SOURCE_DIR) / "tests" / "replays" / "level1-60hz-name-entry.zrp";
+  const fs::path dir = Scratch("leaving");
+  fs::create_directories(dir / "replays");
+  fs::copy_file(golden, dir / "replays" / golden.filename());
+  std::ofstream(dir / "script.txt") << "282 replays\n330 z\n500 x\n520 x\n560 z\n564 z\n";
+  const auto run = RunHeadless(dir, {"--input", "script.txt", "--state-every", "1", "--frames", "700"});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  ASSERT_EQ(run.lines.size(), 700u);
+  EXPECT_EQ(StateField(run.lines[499], "scene"), 2);
+  EXPECT_EQ(StateField(run.lines[500], "scene"), 9) << "X: back to the list at once";
+  EXPECT_EQ(StateField(run.lines[520], "scene"), 9) << "X on the list: the fade";
+  EXPECT_EQ(StateField(run.lines[540], "scene"), 1) << "the title after 17 frames";
+  EXPECT_EQ(StateField(run.lines[565], "scene"), 2) << "Z, Z: a game starts as always";
+  EXPECT_EQ(StateField(run.lines[565], "score"), 0);
+  EXPECT_EQ(StateField(run.lines[565], "lives"), 5);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "replays"), fs::directory_iterator()), 2)
+      << "the game played after watching is recorded";
+}
+
+// A replay recorded on a display of another rate (the half-step mode at 120 Hz) and watched from
+// the list at 60 Hz plays its own game, jumps included: its sync codes keep matching.
+TEST_F(ReplayRunnerTest, AReplayOfAnotherRateWatchedFromTheListMatches) {
+  const fs::path golden = fs::path(ZANDRELLE_SOURCE_DIR) / "tests" / "replays" / "level11-120hz.zrp";
+  const fs::path dir = Scratch("other-rate");
+  fs::create_directories(dir / "replays");
+  fs::copy_file(golden, dir / "replays" / golden.filename());
+  std::ofstream(dir / "script.txt") << "282 replays\n330 z\n500 right\n700 left\n";
+  const auto run =
+      RunHeadless(dir, {"--input", "script.txt", "--state-every", "100", "--frames", "1500"});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.errors.find("no longer matches"), std::string::npos) << run.errors;
+  ASSERT_EQ(run.lines.size(), 15u);
+  EXPECT_EQ(StateField(run.lines.back(), "scene"), 2);
+}
+
 }  // namespace

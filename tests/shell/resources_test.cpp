@@ -35,6 +35,8 @@ const std::vector<std::string> kShellPictures = {
     "LoadImageFile DATA/BG[LV4].jpg",        "LoadImageFile DATA/BG[LV5].jpg",
     "LoadImageFile DATA/BG[LV6].jpg",        "LoadImageFile DATA/BG[LV7].jpg",
     "LoadImageFile DATA/BG[LV8].jpg",        "LoadImageFile DATA/BG[LV9].jpg",
+    "LoadImageFile DATA/replays.bmp",        "LoadImageFile DATA/replays_keys.bmp",
+    "LoadImageFile DATA/replay_badge.bmp",   "LoadImageCells DATA/replay_watch_keys.bmp",
 };
 
 struct SoundEntry {

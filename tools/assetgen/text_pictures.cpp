@@ -1,7 +1,8 @@
 // The text pictures of the screens, all in the house style: the title "ZANDRELLE", the studio logo,
 // the title prompt and menu with its cursor arrows, the screen headings, the game-over and
 // game-clear words, the level-up and hyper-mode banners, the ranking's column headings and page
-// arrows, the name-entry headings, help line and name frame, and the bottom help bars.
+// arrows, the name-entry headings, help line and name frame, the bottom help bars, and the replays
+// screen's heading, keys and the marks over a watched replay.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -46,7 +47,7 @@ void HintGlyph(Canvas& c, const sheet::HintFontSheet& font, int index, const Tex
 }
 
 // A help bar along the bottom edge: a dark band fading upward with a line of text.
-Canvas HelpBar(const std::string& text, Align align);
+Canvas HelpBar(const std::string& text, Align align, int width = 640);
 
 Canvas HintFonts() {
   Canvas c(sheet::kHintSheetWidth, sheet::kHintSheetHeight);
@@ -192,12 +193,12 @@ Canvas Heading(const std::string& text) {
 }
 
 // A help bar along the bottom edge: a dark band fading upward with a line of text.
-Canvas HelpBar(const std::string& text, Align align) {
-  Canvas c(640, 24);
-  for (int y = 0; y < 24; ++y) c.FillRect(0, y, 640, y + 1, Hex(0x040818), 0.15f + 0.55f * y / 23.0f);
-  c.FillRect(0, 0, 640, 1, Hex(0x4080D0), 0.6f);
+Canvas HelpBar(const std::string& text, Align align, int width) {
+  Canvas c(width, 24);
+  for (int y = 0; y < 24; ++y) c.FillRect(0, y, width, y + 1, Hex(0x040818), 0.15f + 0.55f * y / 23.0f);
+  c.FillRect(0, 0, width, 1, Hex(0x4080D0), 0.6f);
   TextStyle s = PlainStyle();
-  DrawTextSized(c, text, 8, 0, 624, 24, 13, s, align);
+  DrawTextSized(c, text, 8, 0, width - 16, 24, 13, s, align);
   return c;
 }
 
@@ -301,6 +302,32 @@ Canvas NameFrame() {
   return c;
 }
 
+// The REPLAY badge over a watched replay: a dark plate with a red recording dot and the word.
+Canvas ReplayBadge() {
+  Canvas c(112, 32);
+  for (int y = 2; y < 30; ++y) c.FillRect(2, y, 110, y + 1, Hex(0x040818), 0.55f + 0.2f * (y - 2) / 27.0f);
+  c.FillRect(2, 2, 110, 3, Hex(0x4080D0), 0.8f);
+  c.FillRect(2, 29, 110, 30, Hex(0x4080D0), 0.8f);
+  c.FillEllipse(17, 16, 6, 6, Hex(0xFF3030));
+  c.FillEllipse(15.5f, 14.5f, 2, 2, Hex(0xFFC0B0));
+  TextStyle s = GoldStyle();
+  s.outlineWidth = 1.6f;
+  DrawTextSized(c, "REPLAY", 28, 4, 80, 24, 18, s, Align::kLeft);
+  return c;
+}
+
+// The keys over a watched replay, one bar each for a replay watched from the list and from the
+// command line; the bars leave the frame rate at the bottom-left corner free.
+Canvas ReplayWatchKeys() {
+  const int width = sheet::kReplayWatchKeys.cellWidth;
+  Canvas c(width, 48);
+  c.DrawOver(HelpBar("TAB: 4X   P: PAUSE   LEFT/RIGHT: 10 S BACK/ON   X: LIST   ESC: QUIT",
+                     Align::kRight, width), 0, 0);
+  c.DrawOver(HelpBar("TAB: 4X   P: PAUSE   LEFT/RIGHT: 10 S BACK/ON   X: TITLE   ESC: QUIT",
+                     Align::kRight, width), 0, 24);
+  return c;
+}
+
 }  // namespace
 
 void AddTextPictures(PictureList& out) {
@@ -325,4 +352,10 @@ void AddTextPictures(PictureList& out) {
   out.push_back({"page.bmp", Page(), GridCuts(sheet::kPageArrows)});
   out.push_back({"breaking_them.bmp", Hyper(), {}});
   out.push_back({"ranking_graph.bmp", ColumnHeadings(), GridCuts(sheet::kColumnHeads)});
+  out.push_back({"replays.bmp", Heading("REPLAYS"), {}});
+  out.push_back({"replays_keys.bmp",
+                 HelpBar("UP/DOWN: CHOOSE     LEFT/RIGHT: PAGE     Z: WATCH     X: BACK TO TITLE",
+                         Align::kCenter), {}});
+  out.push_back({"replay_badge.bmp", ReplayBadge(), {}});
+  out.push_back({"replay_watch_keys.bmp", ReplayWatchKeys(), GridCuts(sheet::kReplayWatchKeys)});
 }

@@ -97,6 +97,9 @@ int main(int argc, char** argv) {
     pauseServedIn = loopFrames;
     return kPauseToggle;
   };
+  config.keyDown = [&](int key) {
+    return key == kKeyReplays && script.ReplaysAt(loopFrames) ? 1 : 0;
+  };
   if (options->soundLogPath) config.soundLogPath = *options->soundLogPath;
   config.soundIndex = [](int handle) { return static_cast<int>(SoundIndexOf(handle)); };
   platform::UseHeadlessBackend(config);
@@ -130,7 +133,8 @@ int main(int argc, char** argv) {
     std::cout << StateJson(*game, loopFrames, script.UsesPause()) << '\n';
   }
   std::cout.flush();
-  if (game->replays.playing) {
+  // The check of --replay; a replay watched from the replays screen is no check.
+  if (options->replayPath && game->replays.playing) {
     const ReplayVerdict& verdict = game->replays.verdict;
     if (!verdict.matched) return kReplayMismatch;
     if (!verdict.finished) {

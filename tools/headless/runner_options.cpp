@@ -17,8 +17,8 @@ bool ParseNumber(const std::string& text, T& value) {
   return ec == std::errc() && end == text.data() + text.size();
 }
 
-// The pad bits of one key word, or -1 for an unknown word. Escape and pause are no pad bits; they
-// are noted in the line.
+// The pad bits of one key word, or -1 for an unknown word. Escape, pause and replays (R) are no pad
+// bits; they are noted in the line.
 int KeyBits(const std::string& word, PadScriptLine& line) {
   if (word == "up") return kPadUp;
   if (word == "down") return kPadDown;
@@ -33,6 +33,10 @@ int KeyBits(const std::string& word, PadScriptLine& line) {
   }
   if (word == "pause") {
     line.pause = true;
+    return 0;
+  }
+  if (word == "replays") {
+    line.replays = true;
     return 0;
   }
   int raw = 0;
@@ -92,6 +96,13 @@ bool PadScript::EscapeAt(uint32_t frame) const {
 
 bool PadScript::UsesPause() const {
   return std::any_of(lines_.begin(), lines_.end(), [](const PadScriptLine& l) { return l.pause; });
+}
+
+bool PadScript::ReplaysAt(uint32_t frame) const {
+  for (const auto& line : lines_) {
+    if (line.replays && frame >= line.from && frame <= line.to) return true;
+  }
+  return false;
 }
 
 bool PadScript::PauseAt(uint32_t frame) const {

@@ -15,10 +15,11 @@ struct PadScriptLine {
   int pad = 0;        // pad bits pressed
   bool escape = false;
   bool pause = false;  // the pause key held
+  bool replays = false;  // R held (the title's way to the replays screen)
 };
 
-// Pad script: lines "FROM[-TO] KEY..." with keys up down left right z x c esc pause or a number of
-// raw pad bits; '#' starts a comment. Lines may overlap; their keys combine.
+// Pad script: lines "FROM[-TO] KEY..." with keys up down left right z x c esc pause replays or a
+// number of raw pad bits; '#' starts a comment. Lines may overlap; their keys combine.
 class PadScript {
  public:
   // Parses the script; an error message on a malformed line.
@@ -31,6 +32,8 @@ class PadScript {
   bool PausePressedAt(uint32_t frame) const {
     return PauseAt(frame) && !(frame > 0 && PauseAt(frame - 1));
   }
+  // R is held in this frame.
+  bool ReplaysAt(uint32_t frame) const;
   // Some line presses the pause key.
   bool UsesPause() const;
 

@@ -1,0 +1,164 @@
+// The jump benchmark: a 30-minute game is recorded first (the ship never lost, the laser held while
+// it weaves up and down, a bomb now and then), then watched; the jumps a watcher makes are timed in
+// processor time of one core: from the start to the last minute at once, ten seconds on and back
+// there, and a jump back once the replay has played to its end. Each part runs in a child process.
+// Run it on one core: taskset -c 1 bench_replay_seek [FOLDER_WITH_DATA]
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "frame/game_frame.h"
+#include "frame/sound_bank.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
+#include "records/replay_file.h"
+#include "shell/shoot_game.h"
+
+namespace {
+
+constexpr uint32_t kMinute = 3600;         // frames at 60 Hz
+constexpr uint32_t kGameFrames = 30 * kMinute;
+constexpr uint32_t kPlayStarts = 287;      // Z on the prompt at 282, on start at 286
+constexpr const char* kRecorded = "bench-seek-30min.zrp";
+
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+void UseHeadless(std::function<int()> pad, const uint32_t* frame) {
+  platform::HeadlessConfig config;
+  config.hz = 60;
+  config.pad = std::move(pad);
+  config.frame = [frame] { return *frame; };
+  config.soundIndex = [](int handle) { return static_cast<int>(SoundIndexOf(handle)); };
+  platform::UseHeadlessBackend(config);
+}
+
+// The weaving pad of the recorded game, by main-loop frame.
+int RecordedPad(uint32_t frame) {
+  if (frame == 282 || frame == 286) return kPadButton1;
+  if (frame < kPlayStarts) return 0;
+  int pad = kPadButton1;
+  pad |= (frame / 90) % 2 == 0 ? kPadUp : kPadDown;
+  if ((frame / 45) % 4 == 1) pad |= kPadRight;
+  if ((frame / 45) % 4 == 3) pad |= kPadLeft;
+  if (frame % 1200 == 600) pad |= kPadButton3;
+  return pad;
+}
+
+void Record() {
+  uint32_t loopFrames = 0;
+  UseHeadless([&] { return RecordedPad(loopFrames); }, &loopFrames);
+  SkipPixelWork(true);
+  SeedRandom(7);
+  auto game = std::make_unique<ShootGame>();
+  game->player.godMode = true;
+  game->replays.folder.clear();
+  game->replays.firstGamePath = kRecorded;
+  game->afterFrame = [&](GameFrame&) { return ++loopFrames < kPlayStarts + kGameFrames; };
+  game->Run();
+}
+
+// Watches the recorded replay; in its first frame runs `jumps` and reports their time.
+double TimeJumps(const std::function<void(ShootGame&)>& jumps) {
+  std::string error;
+  auto replay = ReadReplayFile(kRecorded, error);
+  if (!replay) {
+    std::fprintf(stderr, "bench_replay_seek: %s\n", error.c_str());
+    std::exit(1);
+  }
+  uint32_t loopFrames = 0;
+  UseHeadless([] { return 0; }, &loopFrames);
+  auto game = std::make_unique<ShootGame>();
+  game->PlayReplay(std::move(*replay), true);
+  double seconds = 0;
+  game->afterFrame = [&](GameFrame& frame) {
+    const double start = ThreadCpuSeconds();
+    jumps(static_cast<ShootGame&>(frame));
+    seconds = ThreadCpuSeconds() - start;
+    if (!game->replays.verdict.matched) std::fprintf(stderr, "bench_replay_seek: mismatch\n");
+    return false;
+  };
+  game->Run();
+  return seconds;
+}
+
+double InChild(const std::function<double()>& part) {
+  int fds[2];
+  if (pipe(fds) != 0) std::exit(1);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    const double seconds = part();
+    if (write(fds[1], &seconds, sizeof seconds) != sizeof seconds) _exit(1);
+    _exit(0);
+  }
+  close(fds[1]);
+  double seconds = -1;
+  if (read(fds[0], &seconds, sizeof seconds) != sizeof seconds) std::fprintf(stderr, "child failed\n");
+  close(fds[0]);
+  waitpid(child, nullptr, 0);
+  return seconds;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string folder = argc > 1 ? argv[1] : ZANDRELLE_BINARY_DIR;
+  if (chdir(folder.c_str()) != 0) {
+    std::fprintf(stderr, "bench_replay_seek: cannot enter %s\n", folder.c_str());
+    return 2;
+  }
+  InChild([] {
+    Record();
+    return 0.0;
+  });
+  std::string error;
+  const auto replay = ReadReplayFile(kRecorded, error);
+  if (!replay) {
+    std::fprintf(stderr, "bench_replay_seek: no recording: %s\n", error.c_str());
+    return 1;
+  }
+  const uint32_t frames = replay->frameCount;
+  const uint32_t lastMinute = frames - kMinute;
+  std::printf("replay of %u frames (%.1f min), %zu bytes\n", frames, frames / double(kMinute),
+              EncodeReplay(*replay).size());
+  const double toLastMinute = InChild([&] {
+    return TimeJumps([&](ShootGame& g) { g.replays.SeekTo(g, lastMinute); });
+  });
+  std::printf("start -> last minute (frame %u) at once:          %7.3f s\n", lastMinute,
+              toLastMinute);
+  const double onAndBack = InChild([&] {
+    double back = 0;
+    TimeJumps([&](ShootGame& g) {
+      g.replays.SeekTo(g, lastMinute);
+      g.replays.SeekTo(g, g.replays.FrameAfter(10000));
+      const double start = ThreadCpuSeconds();
+      g.replays.SeekTo(g, g.replays.FrameAfter(-10000));
+      back = ThreadCpuSeconds() - start;
+    });
+    return back;
+  });
+  std::printf("then 10 s on and 10 s back: the jump back         %7.3f s\n", onAndBack);
+  const double backFromEnd = InChild([&] {
+    double back = 0;
+    TimeJumps([&](ShootGame& g) {
+      g.replays.SeekTo(g, frames - 1);
+      const double start = ThreadCpuSeconds();
+      g.replays.SeekTo(g, lastMinute);
+      back = ThreadCpuSeconds() - start;
+    });
+    return back;
+  });
+  std::printf("played to the end, then back to the last minute:  %7.3f s\n", backFromEnd);
+  std::remove(kRecorded);
+  return 0;
+}

@@ -1,0 +1,211 @@
+// The replays screen: the games kept in replays/, newest first, one line each (when the game
+// ended, its score, the level it started at, how it ended, its length), ranked games in gold and
+// files that cannot be read greyed with the reason. Up and down choose, left and right turn a
+// page, Z watches the replay in place of the screen (the screen comes back when it ends or X is
+// pressed), X fades back to the title. Also the marks over a watched replay: the REPLAY badge, the
+// progress bar with the time, and the keys.
+#include "shell/replay_screen.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <optional>
+#include <string>
+
+#include "frame/game_frame.h"
+#include "frame/sound_bank.h"
+#include "menus/menu_input.h"
+#include "platform/platform.h"
+#include "records/replay_file.h"
+#include "shell/shoot_game.h"
+
+namespace {
+
+constexpr int kRowsShown = 10;
+constexpr int kFirstRowY = 118;
+constexpr int kRowHeight = 30;
+constexpr int kDateX = 56;
+constexpr int kScoreX = 236;
+constexpr int kLevelX = 344;
+constexpr int kEndingX = 420;
+constexpr int kLengthX = 548;
+constexpr size_t kReasonChars = 52;  // a longer reason is cut with an ellipsis
+
+uint32_t White() { return MakeColor(236, 242, 255); }
+uint32_t Gold() { return MakeColor(255, 214, 96); }
+uint32_t Grey() { return MakeColor(120, 124, 140); }
+uint32_t Edge() { return MakeColor(0, 0, 0); }
+
+std::string Clock(uint64_t millis) {
+  const uint64_t seconds = millis / 1000;
+  char text[32];
+  std::snprintf(text, sizeof text, "%llu:%02llu", static_cast<unsigned long long>(seconds / 60),
+                static_cast<unsigned long long>(seconds % 60));
+  return text;
+}
+
+std::string When(uint64_t secondsSince1970) {
+  const auto when = static_cast<std::time_t>(secondsSince1970);
+  std::tm local{};
+  char text[32] = "----------  --:--";
+  if (localtime_r(&when, &local) != nullptr) std::strftime(text, sizeof text, "%Y-%m-%d  %H:%M", &local);
+  return text;
+}
+
+const char* EndingWords(ReplayEnding ending) {
+  switch (ending) {
+    case ReplayEnding::kGameOver: return "GAME OVER";
+    case ReplayEnding::kEnteredRanking: return "RANKED";
+    case ReplayEnding::kGameClear: return "CLEARED";
+    case ReplayEnding::kCutShort: break;
+  }
+  return "CUT SHORT";
+}
+
+void Text(int x, int y, const std::string& text, uint32_t colour, int font) {
+  DrawTextWithFont(x, y, text.c_str(), colour, font, Edge(), 0);
+}
+
+// Keeps the entry pointed at within the rows shown.
+void ShowCursor(ReplayScreen& screen) {
+  const int count = static_cast<int>(screen.entries.size());
+  screen.cursor = std::clamp(screen.cursor, 0, std::max(0, count - 1));
+  if (screen.cursor < screen.top) screen.top = screen.cursor;
+  if (screen.cursor >= screen.top + kRowsShown) screen.top = screen.cursor - kRowsShown + 1;
+  screen.top = std::clamp(screen.top, 0, std::max(0, count - kRowsShown));
+}
+
+void DrawEntry(const ReplayScreen& screen, const ReplayListing& entry, int y) {
+  if (!entry.readable) {
+    Text(kDateX, y, entry.fileName, Grey(), screen.smallFont);
+    std::string reason = entry.reason;
+    if (reason.size() > kReasonChars) reason = reason.substr(0, kReasonChars - 3) + "...";
+    Text(kDateX, y + 14, reason, Grey(), screen.smallFont);
+    return;
+  }
+  const bool ranked = entry.ending == ReplayEnding::kEnteredRanking;
+  const uint32_t colour = ranked ? Gold() : White();
+  Text(kDateX, y, When(entry.recordedAt), colour, screen.font);
+  Text(kScoreX, y, std::to_string(entry.finalScore), colour, screen.font);
+  Text(kLevelX, y, "LV " + std::to_string(entry.startLevel), colour, screen.font);
+  Text(kEndingX, y, EndingWords(entry.ending), colour, screen.font);
+  if (ranked) {
+    // The ranked mark: a small gold diamond before the word.
+    const int cx = kEndingX - 12, cy = y + 11;
+    for (int dy = -4; dy <= 4; ++dy) {
+      const int half = 4 - (dy < 0 ? -dy : dy);
+      FillBox(cx - half, cy + dy, cx + half + 1, cy + dy + 1, Gold(), 1);
+    }
+  }
+  Text(kLengthX, y, Clock(entry.lengthMillis), colour, screen.font);
+}
+
+}  // namespace
+
+void ShootGame::EnterReplays() {
+  ReplayScreen& screen = replayScreen;
+  screen.entries = ListReplays(kReplayFolder);
+  screen.cursor = 0;
+  for (size_t i = 0; i < screen.entries.size(); ++i) {
+    if (screen.entries[i].path == screen.lastWatched) screen.cursor = static_cast<int32_t>(i);
+  }
+  screen.top = 0;
+  ShowCursor(screen);
+  screen.leaving = false;
+  inputRepeat = 1;
+  bgShown = BackgroundPicture::kRanking;
+  bgTarget = BackgroundPicture::kRanking;
+  bgFadeAlpha = 0;
+}
+
+void ShootGame::ReplaysScene() {
+  ReplayScreen& screen = replayScreen;
+  PlayMusic(Sound::kTitleMusic);
+  DrawImage(0, 0, backgrounds[bgShown], 0);
+  DarkenMenuBackground();
+  DrawImage(390, 15, screen.titleImage, 1);
+  DrawImage(0, 456, screen.helpImage, 1);
+
+  const uint16_t pad = ReadMenuPad();
+  const bool mayAct = inputRepeat > 1 && !screen.leaving;
+  const int count = static_cast<int>(screen.entries.size());
+  if (count == 0) {
+    Text(150, 196, "NO REPLAYS YET", White(), screen.font);
+    Text(150, 230, "Every game you play is kept here to watch again.", Grey(), screen.smallFont);
+  } else {
+    const int before = screen.cursor;
+    if (mayAct && pad == kPadUp && screen.cursor > 0) screen.cursor -= 1;
+    if (mayAct && pad == kPadDown && screen.cursor < count - 1) screen.cursor += 1;
+    if (mayAct && pad == kPadLeft) screen.cursor -= kRowsShown;
+    if (mayAct && pad == kPadRight) screen.cursor += kRowsShown;
+    ShowCursor(screen);
+    if (screen.cursor != before) PlayEffect(Sound::kMenuCursor);
+
+    Text(kDateX, 80, "ENDED", Gold(), screen.smallFont);
+    Text(kScoreX, 80, "SCORE", Gold(), screen.smallFont);
+    Text(kLevelX, 80, "FROM", Gold(), screen.smallFont);
+    Text(kEndingX, 80, "END", Gold(), screen.smallFont);
+    Text(kLengthX, 80, "LENGTH", Gold(), screen.smallFont);
+    Text(kDateX, 44, std::to_string(count) + (count == 1 ? " REPLAY" : " REPLAYS"), Grey(),
+         screen.smallFont);
+    if (screen.top > 0) DrawImage(296, 94, ranking.pageCells[0], 1);
+    if (screen.top + kRowsShown < count) DrawImage(296, 420, ranking.pageCells[1], 1);
+    for (int row = 0; row < kRowsShown && screen.top + row < count; ++row) {
+      const int e = screen.top + row;
+      const int y = kFirstRowY + kRowHeight * row;
+      if (e == screen.cursor) {
+        SetBlend(BlendMode::kAlpha, 110);
+        FillBox(40, y - 3, 600, y + kRowHeight - 5, MakeColor(24, 72, 180), 1);
+        SetBlend(BlendMode::kNone, 0);
+        DrawImage(6, y - 6, title.menuParts[5], 1);
+        DrawImage(602, y - 6, title.menuParts[6], 1);
+      }
+      DrawEntry(screen, screen.entries[size_t(e)], y);
+    }
+  }
+
+  if (mayAct && pad == static_cast<uint16_t>(actionButton1) && count > 0) {
+    inputRepeat = 0;
+    ReplayListing& entry = screen.entries[size_t(screen.cursor)];
+    std::string error;
+    std::optional<Replay> replay;
+    if (entry.readable) replay = ReadReplayFile(entry.path, error);
+    if (replay) {
+      PlayEffect(Sound::kMenuConfirm);
+      screen.lastWatched = entry.path;
+      replays.Watch(std::move(*replay));
+    } else if (entry.readable) {
+      // Changed or removed since the list was read.
+      entry.readable = false;
+      entry.reason = ReasonWithoutPath(entry.path, error);
+    }
+  }
+  if (mayAct && pad == static_cast<uint16_t>(actionButton2)) {
+    inputRepeat = 0;
+    screen.leaving = true;
+    PlayEffect(Sound::kMenuConfirm);
+    FadeBackgroundTo(BackgroundPicture::kTitle);
+  }
+  MenuBackgroundFade();
+  if (screen.leaving && BackgroundFadeComplete()) ChangeScene(Scene::kTitle);
+  CountMenuInput(*this, pad);
+}
+
+void ShootGame::DrawReplayMarks() {
+  const ReplayScreen& screen = replayScreen;
+  DrawImage(4, 396, screen.badgeImage, 1);
+  DrawImage(128, 456, screen.watchKeys[replays.fromList ? 0 : 1], 1);
+  // The progress bar with the time played and the length.
+  const uint64_t length = replays.LengthMillis();
+  const uint64_t at = replays.MillisAt(replays.FramesPlayed() == 0 ? 0 : replays.FramesPlayed() - 1);
+  constexpr int kBarLeft = 120, kBarRight = 628, kBarY = 442;
+  SetBlend(BlendMode::kAlpha, 150);
+  FillBox(kBarLeft - 1, kBarY - 1, kBarRight + 1, kBarY + 6, MakeColor(4, 8, 24), 1);
+  SetBlend(BlendMode::kNone, 0);
+  const int filled =
+      length == 0 ? kBarRight - kBarLeft : static_cast<int>((kBarRight - kBarLeft) * std::min(at, length) / length);
+  FillBox(kBarLeft, kBarY, kBarLeft + filled, kBarY + 5, MakeColor(96, 200, 255), 1);
+  FillBox(kBarLeft + filled, kBarY - 2, kBarLeft + filled + 2, kBarY + 7, White(), 1);
+  Text(8, 435, Clock(at) + " / " + Clock(length), White(), screen.smallFont);
+}

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The replays screen in the real window under Xvfb with real key events (xdotool): R on the title
+# opens it, Z watches the newest replay (the REPLAY badge and the progress bar show over play),
+# Right jumps ten seconds on (the progress bar leaps), X goes back to the list and X again to the
+# title, and Escape ends the program with status 0.
+# Usage: replays_screen_test.sh GAME_BINARY BUILD_DIR SCREEN_PROBE REPLAY.  Exit 77: skipped.
+set -uo pipefail
+game=$1
+build=$2
+probe=$3
+replay=$4
+data=$build/DATA
+skip() { echo "SKIPPED: $*"; exit 77; }
+fail() { echo "FAILED: $*"; exit 1; }
+
+[ -e "$build/DATA/.stamp" ] || skip "DATA has not been generated in $build (build the assets target)"
+[ -x "$probe" ] || skip "the screen probe is not built ($probe)"
+for tool in Xvfb xdotool xwininfo import convert; do
+  command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps.sh test)"
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+game_pid=""
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+source "$(dirname "$0")/../install/screen.sh"
+start_display
+ln -s "$build/DATA" "$work/DATA"
+mkdir "$work/replays"
+cp "$replay" "$work/replays/"
+export SDL_AUDIODRIVER=dummy ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+
+# How far the progress bar over a watched replay is filled: its bright blue pixels in one row.
+progress() {
+  convert "$1" -crop 508x1+120+444 +repage txt:- |
+    awk -F'[(),]' 'NR > 1 && $3 + 0 < 160 && $5 + 0 > 200 { n++ } END { print n + 0 }'
+}
+lists() { wait_for_picture "$work/$1" replays 0 0 240 56 390 15 "$2"; }
+badge() { wait_for_picture "$work/$1" replay_badge 0 0 112 32 4 396 "$2"; }
+
+(cd "$work" && exec "$game" >"$work/game.out" 2>&1) &
+game_pid=$!
+find_window "$game_pid"
+title_shows "$work/title.png" 60 || fail "the title never showed"
+tap r
+lists list.png 10 || fail "R on the title did not open the replays screen (see $work/list.png)"
+tap z
+badge watch.png 10 || fail "Z on the list did not show the replay (see $work/watch.png)"
+sleep 1
+snap "$work/before.png"
+before=$(progress "$work/before.png")
+tap Right
+snap "$work/after.png"
+after=$(progress "$work/after.png")
+echo "progress bar before the jump: $before pixels, after: $after"
+# The replay is about half a minute long: ten seconds are about 150 of the bar's 508 pixels.
+[ "$after" -gt $((before + 100)) ] || fail "Right did not jump on ($before -> $after pixels)"
+tap x
+lists back.png 10 || fail "X did not go back to the list (see $work/back.png)"
+tap x
+title_shows "$work/title2.png" 10 || fail "X on the list did not go back to the title"
+xdotool keydown Escape
+sleep 0.3
+xdotool keyup Escape
+for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+wait "$game_pid"
+status=$?
+game_pid=""
+[ "$status" -eq 0 ] || fail "the game ended with status $status: $(cat "$work/game.out")"
+[ "$(ls "$work/replays" | wc -l)" -eq 1 ] || fail "watching a replay recorded another game"
+echo "R, Z, Right, X, X: list, replay, jump, list, title"
