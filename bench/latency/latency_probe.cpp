@@ -513,22 +513,31 @@ int main(int argc, char** argv) {
   // Play: the pause screen's word PAUSED, its pure white pixels learnt from a first pause.
   tap(XK_z);
   SleepMs(2000);
-  constexpr int kWordX = 100, kWordY = 140, kWordW = 460, kWordH = 130;
-  tap(XK_p);
-  SleepMs(800);
-  const auto paused = view.Grab(kWordX, kWordY, kWordW, kWordH);
+  // Its word and lines are the bright pixels two pause screens, a second of play apart, share
+  // (the darkened play behind them differs).
+  constexpr int kWordX = 90, kWordY = 105, kWordW = 470, kWordH = 170;
+  auto pauseScreen = [&] {
+    tap(XK_p);
+    SleepMs(800);
+    const auto pixels = view.Grab(kWordX, kWordY, kWordW, kWordH);
+    tap(XK_p);
+    SleepMs(1000);
+    return pixels;
+  };
+  const auto first = pauseScreen();
+  const auto second = pauseScreen();
   std::vector<size_t> word;
-  for (size_t i = 0; i < paused.size(); ++i) {
-    if (paused[i] == 0xFFFFFFu) word.push_back(i);
+  for (size_t i = 0; i < first.size(); ++i) {
+    const uint32_t p = first[i];
+    const int light = int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF) + int(p & 0xFF);
+    if (p == second[i] && light > 300) word.push_back(i);
   }
   if (word.size() < 300) cleanup(), Fail("no pause screen seen after P in play");
   auto wordShown = [&](const std::vector<uint32_t>& pixels) {
-    size_t white = 0;
-    for (size_t i : word) white += pixels[i] == 0xFFFFFFu ? 1 : 0;
-    return double(white) / double(word.size());
+    size_t same = 0;
+    for (size_t i : word) same += pixels[i] == first[i] ? 1 : 0;
+    return double(same) / double(word.size());
   };
-  tap(XK_p);
-  SleepMs(500);
   std::vector<double> pause, resume;
   const auto playFrom = Clock::now();
   for (int i = 0; i < options.taps; ++i) {
