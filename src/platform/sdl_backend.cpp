@@ -334,8 +334,13 @@ class SdlBackend final : public Backend {
   void SaveScreenshot() {
     std::error_code error;
     std::filesystem::create_directories(kScreenshotFolder, error);
-    // The safe writer shows a screenshot whole or not at all, and says a failure.
-    WritePng(ScreenshotPath(), FramePixels(), kScreenWidth, kScreenHeight);
+    // The safe writer shows a screenshot whole or not at all, and says a failure. A kept one is
+    // named on standard output and, briefly, in the window (never in the picture it keeps).
+    const std::string path = ScreenshotPath();
+    if (!WritePng(path, FramePixels(), kScreenWidth, kScreenHeight).Kept()) return;
+    std::printf("zandrelle: screenshot %s\n", path.c_str());
+    std::fflush(stdout);
+    ::ShowNotice("Screenshot saved: " + path);
   }
 
   SDL_Window* window_ = nullptr;

@@ -112,6 +112,12 @@ frame_shot() {
   [ -n "$newest" ] || fail "F12 wrote no screenshot"
   cp "$newest" "$work/$1.png"
   identify "$work/$1.png" >/dev/null 2>&1 || fail "the F12 screenshot $newest is not a whole PNG"
+  # The game names the file it wrote on standard output.
+  for _ in $(seq 20); do
+    grep -q "^zandrelle: screenshot screenshots/$(basename "$newest")\$" "$work/game.out" && return
+    sleep 0.1
+  done
+  fail "F12 did not name $newest on standard output: $(cat "$work/game.out")"
 }
 
 # The window's contents as the display shows them, into $work/$1.png.
