@@ -1,12 +1,15 @@
 // The jump benchmark: a 30-minute game is recorded first (the ship never lost, the laser held while
 // it weaves up and down, a bomb now and then), then watched; the jumps a watcher makes are timed in
-// processor time of one core: from the start to the last minute at once, ten seconds on and back
-// there, and a jump back once the replay has played to its end. Each part runs in a child process.
+// processor time of one core: from the start to the last minute at once (nothing kept yet), Right
+// pressed again and again up to it (the slowest press), ten seconds back from within the last
+// minute, ten seconds on and back there, and a jump back once the replay has played to its end.
+// Each part runs in a child process.
 // Run it on one core: taskset -c 1 bench_replay_seek [FOLDER_WITH_DATA]
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -136,6 +139,30 @@ int main(int argc, char** argv) {
   });
   std::printf("start -> last minute (frame %u) at once:          %7.3f s\n", lastMinute,
               toLastMinute);
+  const double slowestPress = InChild([&] {
+    double slowest = 0;
+    TimeJumps([&](ShootGame& g) {
+      while (g.replays.FramesPlayed() < lastMinute) {
+        const double start = ThreadCpuSeconds();
+        g.replays.SeekTo(g, g.replays.FrameAfter(10000));
+        slowest = std::max(slowest, ThreadCpuSeconds() - start);
+      }
+    });
+    return slowest;
+  });
+  std::printf("Right pressed again and again to the last minute: %7.3f s the slowest press\n",
+              slowestPress);
+  const double backFromMiddle = InChild([&] {
+    double back = 0;
+    TimeJumps([&](ShootGame& g) {
+      g.replays.SeekTo(g, lastMinute + 1200);
+      const double start = ThreadCpuSeconds();
+      g.replays.SeekTo(g, g.replays.FrameAfter(-10000));
+      back = ThreadCpuSeconds() - start;
+    });
+    return back;
+  });
+  std::printf("10 s back from 20 s into the last minute:          %7.3f s\n", backFromMiddle);
   const double onAndBack = InChild([&] {
     double back = 0;
     TimeJumps([&](ShootGame& g) {
