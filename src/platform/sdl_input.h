@@ -11,10 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/settings_file.h"
+#include <SDL.h>
 
-union SDL_Event;
-struct _SDL_GameController;
+#include "platform/settings_file.h"
 
 namespace platform {
 
@@ -53,7 +52,7 @@ class SdlInput {
  private:
   void OpenFirstController();
   std::array<std::vector<int32_t>, kActionCount> keys_;  // key codes by action
-  _SDL_GameController* controller_ = nullptr;
+  SDL_GameController* controller_ = nullptr;
   int32_t controllerId_ = -1;   // joystick instance id of controller_
   int pressedPad_ = 0;          // pad bits that went down since the frame began
   bool pressedEscape_ = false;  // Escape went down since the frame began

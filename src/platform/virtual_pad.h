@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-struct _SDL_Joystick;
+#include <SDL.h>
 
 namespace platform {
 
@@ -28,7 +28,7 @@ class VirtualPadHook {
   void Run(const std::string& line);
   std::string path_;              // the command file; empty: no hook
   uint64_t readUpTo_ = 0;         // bytes of it already played
-  _SDL_Joystick* joystick_ = nullptr;  // the attached virtual controller
+  SDL_Joystick* joystick_ = nullptr;  // the attached virtual controller
 };
 
 }  // namespace platform
