@@ -172,6 +172,30 @@ enter_play() {
 }
 
 case $case_name in
+exit_save)
+  # Settings changed on the configuration screen and left with Escape are kept at the end; an
+  # untouched run leaves save.dat as it was.
+  write_save 9
+  cp "$run/save.dat" "$work/original.dat"
+  start_game
+  title_shows 60 || fail "the title never showed"
+  xdotool key z
+  menu_shows 5 || fail "a tapped z on the title did not open the menu"
+  for key in Down Down z; do xdotool key "$key"; sleep 0.4; done
+  sleep 2  # the fade into the configuration screen
+  for key in Right Down Right; do xdotool key "$key"; sleep 0.4; done
+  tap_escape
+  cmp -s "$run/save.dat" "$work/original.dat" &&
+    fail "settings changed on the configuration screen and left with Escape were lost"
+  cp "$run/save.dat" "$work/kept.dat"
+  touch -d 2001-01-01 "$run/save.dat"
+  start_game
+  title_shows 60 || fail "the title never showed the second time"
+  tap_escape
+  [ "$(stat -c %Y "$run/save.dat")" = "$(date -d 2001-01-01 +%s)" ] ||
+    fail "a run that changed nothing wrote save.dat at its end"
+  cmp -s "$run/save.dat" "$work/kept.dat" || fail "the kept settings changed without a change"
+  ;;
 taps)
   for mode in 8 9; do
     write_save "$mode"
