@@ -10,28 +10,8 @@ build=$2
 probe=$3
 replay=$4
 data=$build/DATA
-skip() { echo "SKIPPED: $*"; exit 77; }
-fail() { echo "FAILED: $*"; exit 1; }
-
-[ -e "$build/DATA/.stamp" ] || skip "DATA has not been generated in $build (build the assets target)"
-[ -x "$probe" ] || skip "the screen probe is not built ($probe)"
-for tool in Xvfb xdotool xwininfo import convert; do
-  command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps.sh test)"
-done
-
-work=$(mktemp -d)
-xvfb_pid=""
-game_pid=""
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-source "$(dirname "$0")/../install/screen.sh"
-start_display
+# shellcheck source=window_prelude.sh
+source "$(dirname "$0")/window_prelude.sh"
 ln -s "$build/DATA" "$work/DATA"
 mkdir "$work/replays"
 cp "$replay" "$work/replays/"
