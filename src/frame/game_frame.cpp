@@ -57,13 +57,6 @@ void BuildSpeedScaleTable(float meanFrameMillis) {
   }
 }
 
-float ScaleSpeed(float x) {
-  const auto k = static_cast<int16_t>(static_cast<int32_t>(x * 10));
-  // Callers stay below 100 in size; a larger value is held at the table's end, never read past it.
-  auto entry = [](int index) { return speedScaleTable[index < 0 ? 0 : (index > 999 ? 999 : index)]; };
-  return x >= 0 ? entry(k) : -entry(-k);
-}
-
 int GameFrame::Run() {
   ReadSaveFile();
   if (windowMode != 10) SetWindowed(1);

@@ -30,7 +30,13 @@ extern std::array<float, 1000> speedScaleTable; // ScaleSpeed's table, filled at
 extern bool qualifiesForRanking;                // set by the game-over screen
 
 // A speed per sixtieth of a second (|x| < 100, steps of 0.1) as a distance per measured frame.
-float ScaleSpeed(float x);
+// Every mover calls it in every update, so it is inline.
+inline float ScaleSpeed(float x) {
+  const auto k = static_cast<int16_t>(static_cast<int32_t>(x * 10));
+  // Callers stay below 100 in size; a larger value is held at the table's end, never read past it.
+  auto entry = [](int index) { return speedScaleTable[index < 0 ? 0 : (index > 999 ? 999 : index)]; };
+  return x >= 0 ? entry(k) : -entry(-k);
+}
 // Fills speedScaleTable from a mean frame period in milliseconds.
 void BuildSpeedScaleTable(float meanFrameMillis);
 

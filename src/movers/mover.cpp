@@ -57,12 +57,14 @@ int SetFramePeriod(AnimationSet& set, int index, int32_t period) {
 }
 
 void DrawAnimation(const AnimationSet& set, int index, int x, int y) {
+  if (PixelWorkSkipped()) return;
   const Animation* animation = DrawableAnimation(set, index);
   if (animation == nullptr) return;
   DrawImage(x, y, LoopingFrame(*animation), 1);
 }
 
 void DrawAnimationRotated(const AnimationSet& set, int x, int y, float angle) {
+  if (PixelWorkSkipped()) return;
   const Animation* animation = DrawableAnimation(set, 0);
   if (animation == nullptr) return;
   DrawImageRotated(x, y, 1.0, angle, LoopingFrame(*animation), 1, 0);
@@ -77,6 +79,7 @@ void DrawAnimationBlended(const AnimationSet& set, int index, int x, int y, Blen
 
 void DrawAnimationQuad(const AnimationSet& set, int index, int x1, int y1, int x2, int y2, int x3,
                        int y3, int x4, int y4) {
+  if (PixelWorkSkipped()) return;
   const Animation* animation = DrawableAnimation(set, index);
   if (animation == nullptr) return;
   DrawImageQuad(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2),
@@ -85,6 +88,7 @@ void DrawAnimationQuad(const AnimationSet& set, int index, int x1, int y1, int x
 }
 
 void DrawAnimationAtTime(const AnimationSet& set, int index, int x, int y, int16_t t) {
+  if (PixelWorkSkipped()) return;
   const Animation* animation = DrawableAnimation(set, index);
   if (animation == nullptr) return;
   if (animation->frames.size() <= 1) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <vector>
 
 #include "platform/platform.h"
@@ -29,6 +30,38 @@ struct HomingStorage {
   std::array<float, 50> trailX{}, trailY{};  // index 0 is the head; 0-40 in use
   std::array<float, 50> trailAngle{};        // direction of travel, radians
   uint8_t arrived = 0;  // 1 once the head came within 10 pixels of the aim point
+};
+
+// A record's homing storage, made on first use and copied with the record: only homing shots have
+// one, so the hundreds of items and effects a boss leaves stay small.
+class HomingSlot {
+ public:
+  HomingSlot() = default;
+  HomingSlot(const HomingSlot& other) { *this = other; }
+  HomingSlot& operator=(const HomingSlot& other) {
+    if (other.storage_ == nullptr) {
+      storage_.reset();
+    } else if (storage_ == nullptr) {
+      storage_ = std::make_unique<HomingStorage>(*other.storage_);
+    } else if (this != &other) {
+      *storage_ = *other.storage_;
+    }
+    return *this;
+  }
+  HomingSlot(HomingSlot&&) noexcept = default;
+  HomingSlot& operator=(HomingSlot&&) noexcept = default;
+
+  // The storage to write, made as a new record has it when the record has none yet.
+  HomingStorage& Get() {
+    if (storage_ == nullptr) storage_ = std::make_unique<HomingStorage>();
+    return *storage_;
+  }
+  // Reading without making one: a record without storage reads as a new record's.
+  const HomingStorage& Peek() const { return storage_ != nullptr ? *storage_ : kNone; }
+
+ private:
+  static inline const HomingStorage kNone{};
+  std::unique_ptr<HomingStorage> storage_;
 };
 
 struct MoverRecord {
@@ -62,7 +95,7 @@ struct MoverRecord {
   MoverRecord* formationPrev = nullptr;           // not owned
   MoverRecord* formationNext = nullptr;           // not owned
   uint8_t lockProtected = 0;
-  HomingStorage homing;
+  HomingSlot homing;
   BaseMover* mover = nullptr;  // shared instance, not owned; null: moved by hand
 };
 
@@ -94,6 +127,7 @@ struct AnimationSet {
 
 int AddFrame(AnimationSet& set, int index, int32_t handle);
 int SetFramePeriod(AnimationSet& set, int index, int32_t period);
+// The drawing calls below return at once while pixel work is skipped (a replay's unseen frames).
 void DrawAnimation(const AnimationSet& set, int index, int x, int y);
 void DrawAnimationRotated(const AnimationSet& set, int x, int y, float angle);
 void DrawAnimationBlended(const AnimationSet& set, int index, int x, int y, BlendMode mode,

@@ -561,6 +561,7 @@ void StopInjectingInput() { Shared().injecting = false; }
 int ReadDevicePad() { return ActiveBackend().ReadPad() & 0xFFFF; }
 
 bool SkipPixelWork(bool skip) { return std::exchange(Shared().skipPixelWork, skip); }
+bool PixelWorkSkipped() { return Shared().skipPixelWork; }
 bool SkipSoundWork(bool skip) { return std::exchange(Shared().skipSoundWork, skip); }
 
 void SetFramesPerPresent(int n) {

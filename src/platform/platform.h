@@ -169,6 +169,8 @@ int ReadDevicePad();
 // such as verifying a replay or fuzzing. Loads, handles and sounds behave as always. Returns the
 // setting it replaces.
 bool SkipPixelWork(bool skip);
+// Whether drawing is skipped now: work done only for the pictures may be left out too.
+bool PixelWorkSkipped();
 // With skip on, sound starts, stops and volume changes are dropped before they reach the device:
 // a replay's frames played unseen on the way to the frame it jumps to. Returns the old setting.
 bool SkipSoundWork(bool skip);

@@ -82,7 +82,7 @@ void Player::LaunchVolley(float shipX, float shipY, LockList& lockList) {
     curveWorkspace.control2X = control2.x;
     curveWorkspace.control2Y = control2.y;
 
-    HomingStorage& h = shot.homing;
+    HomingStorage& h = shot.homing.Get();
     h.curveT = 0;
     h.curveSteps = kCurveSteps;
     h.curveStartX = startX;

@@ -48,7 +48,7 @@ int Trunc(float v) { return static_cast<int>(v); }
 }  // namespace
 
 void HormingMover::Move(MoverRecord& record, float, float) {
-  HomingStorage& h = record.homing;
+  HomingStorage& h = record.homing.Get();
   const float aimX = record.aimX, aimY = record.aimY;
   h.curveEndX = aimX;
   h.curveEndY = aimY;
@@ -57,9 +57,13 @@ void HormingMover::Move(MoverRecord& record, float, float) {
   const float headX = Casteljau(h.curveStartX, h.curveControl1X, h.curveControl2X, h.curveEndX, t);
   const float headY = Casteljau(h.curveStartY, h.curveControl1Y, h.curveControl2Y, h.curveEndY, t);
 
+  // The trail's directions and the ribbon's edges only draw: unseen frames leave them out.
+  const bool drawn = !PixelWorkSkipped();
   // The edge pair at the previous head, across the step to the new head.
-  h.trailAngle[0] = playmath::Atan2(headY - h.trailY[0], headX - h.trailX[0]);
-  SetRibbonEdges(h, h.trailX[0], h.trailY[0], h.trailAngle[0]);
+  if (drawn) {
+    h.trailAngle[0] = playmath::Atan2(headY - h.trailY[0], headX - h.trailX[0]);
+    SetRibbonEdges(h, h.trailX[0], h.trailY[0], h.trailAngle[0]);
+  }
   h.trailLength = kRibbonCells;
   h.trailX[0] = headX;
   h.trailY[0] = headY;
@@ -80,9 +84,12 @@ void HormingMover::Move(MoverRecord& record, float, float) {
     const int k = h.trailIndex;
     h.trailX[k] = h.trailX[k - 1];
     h.trailY[k] = h.trailY[k - 1];
-    h.trailAngle[k] = playmath::Atan2(h.trailY[k] - h.trailY[k + 1], h.trailX[k] - h.trailX[k + 1]);
-    SetRibbonEdges(h, h.trailX[k + 1], h.trailY[k + 1], h.trailAngle[k]);
-    if (k - 1 <= kFirstDrawnCell) {
+    if (drawn) {
+      h.trailAngle[k] =
+          playmath::Atan2(h.trailY[k] - h.trailY[k + 1], h.trailX[k] - h.trailX[k + 1]);
+      SetRibbonEdges(h, h.trailX[k + 1], h.trailY[k + 1], h.trailAngle[k]);
+    }
+    if (drawn && k - 1 <= kFirstDrawnCell) {
       SetBlend(BlendMode::kAdd, 255);
       DrawAnimationQuad(*record.images, k - 1, Trunc(h.ribbonPrevAX), Trunc(h.ribbonPrevAY),
                         Trunc(h.ribbonPrevBX), Trunc(h.ribbonPrevBY), Trunc(h.ribbonCurBX),

@@ -22,6 +22,7 @@ const DigitArray& DecimalDigits(uint32_t value) {
 
 void DrawNumber(const DigitPictures& pictures, uint32_t value, float x, float y,
                 int16_t totalDigits, int16_t wholeDigits) {
+  if (PixelWorkSkipped()) return;
   const DigitArray d = DecimalDigits(value);
   const int yi = static_cast<int>(y);
   // Seven digits exist; counts beyond them draw nothing further.

@@ -27,7 +27,7 @@ struct HitBox {
 };
 
 // The hit box centred in the sprite box: halves in integers, sums truncated toward zero.
-HitBox BoxOf(const MoverRecord& r) {
+[[gnu::always_inline]] inline HitBox BoxOf(const MoverRecord& r) {
   return HitBox{static_cast<int>(r.x + (r.width - r.hitWidth) / 2),
                 static_cast<int>(r.x + (r.width + r.hitWidth) / 2),
                 static_cast<int>(r.y + (r.height - r.hitHeight) / 2),
@@ -36,6 +36,26 @@ HitBox BoxOf(const MoverRecord& r) {
 
 bool Overlap(const HitBox& a, const HitBox& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// A hitter with its box as the pass found it. Nothing in the pass moves or resizes an object, so
+// the box holds for every pair; only a homing shot that has arrived is tested at its curve's end,
+// and TestHit moves it there whether the boxes meet or not.
+struct Hitter {
+  HitBox box;
+  MoverRecord* record;
+};
+
+template <typename Records>
+void FindBoxes(Records& records, std::vector<Hitter>& out) {
+  out.clear();
+  for (MoverRecord& r : records) out.push_back(Hitter{BoxOf(r), &r});
+}
+
+// Whether TestHit(hitter, target) can do anything: the many pairs whose boxes are apart are
+// passed over without it.
+[[gnu::always_inline]] inline bool MayHit(const Hitter& hitter, const HitBox& target) {
+  return hitter.record->homing.Peek().arrived == 1 || Overlap(hitter.box, target);
 }
 
 }  // namespace
@@ -48,6 +68,9 @@ void PlayField::CheckCollisions() {
   for (MoverRecord& blast : effects) {
     if (KindOf(blast) == EffectKind::kBombBlast) bombBlasts.push_back(&blast);
   }
+  std::vector<Hitter> shots, homingShots;
+  FindBoxes(player.shots, shots);
+  FindBoxes(player.homingShots, homingShots);
   for (MoverRecord& e : enemyManager.enemies) {
     // Tested once as the pass reaches it, not again between its pairs.
     if (e.life <= 0 || e.hitClass == 0) continue;
@@ -57,24 +80,37 @@ void PlayField::CheckCollisions() {
         TestHit(part, e, 0, 1, 1);
       }
     }
-    for (MoverRecord& shot : player.shots) {
-      if (e.lockState == 0) TestHit(shot, e, 0, 0, 0);
+    const HitBox target = BoxOf(e);
+    for (const Hitter& shot : shots) {
+      if (e.lockState == 0 && MayHit(shot, target)) TestHit(*shot.record, e, 0, 0, 0);
     }
-    for (MoverRecord& homing : player.homingShots) TestHit(homing, e, 0, 0, 0);
+    for (const Hitter& homing : homingShots) {
+      if (MayHit(homing, target)) TestHit(*homing.record, e, 0, 0, 0);
+    }
     for (MoverRecord* blast : bombBlasts) TestHit(*blast, e, 2, 0, 0);
   }
 
   if (!player.shipParts.empty()) {
     MoverRecord& ship = player.Ship();
     if (ship.life > 0 && ship.hitClass != 0) {
-      for (MoverRecord& shot : enemyManager.enemyShots) TestHit(shot, ship, 0, 0, 0);
+      std::vector<Hitter> enemyShots;
+      FindBoxes(enemyManager.enemyShots, enemyShots);
+      const HitBox target = BoxOf(ship);
+      for (const Hitter& shot : enemyShots) {
+        if (MayHit(shot, target)) TestHit(*shot.record, ship, 0, 0, 0);
+      }
       for (MoverRecord& blast : effects) {
         if (KindOf(blast) == EffectKind::kBlueBlast) TestHit(blast, ship, 2, 0, 0);
       }
     }
+    std::vector<Hitter> parts;
+    FindBoxes(player.shipParts, parts);
     for (MoverRecord& item : effectManager.items) {
-      for (MoverRecord& part : player.shipParts) {
-        if (part.lockState == kRoleShip) TestHit(part, item, 2, 1, 0);
+      const HitBox target = BoxOf(item);
+      for (const Hitter& part : parts) {
+        if (part.record->lockState == kRoleShip && MayHit(part, target)) {
+          TestHit(*part.record, item, 2, 1, 0);
+        }
       }
     }
   }
@@ -91,11 +127,11 @@ void PlayField::CheckCollisions() {
 
 void PlayField::TestHit(MoverRecord& a, MoverRecord& b, int hitterMode, int pickup, int lockOnly) {
   // A homing shot that has arrived is tested at the end of its curve.
-  const bool relocated = a.homing.arrived == 1;
+  const bool relocated = a.homing.Peek().arrived == 1;
   const float savedX = a.x, savedY = a.y;
   if (relocated) {
-    a.x = a.homing.curveEndX;
-    a.y = a.homing.curveEndY;
+    a.x = a.homing.Peek().curveEndX;
+    a.y = a.homing.Peek().curveEndY;
   }
   if (!Overlap(BoxOf(a), BoxOf(b))) return;
 

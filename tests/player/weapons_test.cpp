@@ -188,14 +188,14 @@ TEST_F(PlayerTest, VolleyClaimsLiveEntriesAndExtraShotsKeepThePreviousAim) {
     EXPECT_EQ(shot->y, 214);
     EXPECT_EQ(shot->width + shot->height, 24) << "the collision pass knows a homing shot by this";
     EXPECT_EQ(shot->hitClass, 1);
-    EXPECT_EQ(shot->homing.curveStartX, 118);
-    EXPECT_EQ(shot->homing.curveStartY, 210);
-    EXPECT_EQ(shot->homing.curveEndX, e.aimX);
-    EXPECT_EQ(shot->homing.curveSteps, 30);
-    EXPECT_EQ(shot->homing.trailX[39], 136);
-    EXPECT_EQ(shot->homing.trailY[0], 214);
-    EXPECT_EQ(shot->homing.ribbonCurAX, 130);
-    EXPECT_EQ(shot->homing.ribbonPrevBX, 106);
+    EXPECT_EQ(shot->homing.Peek().curveStartX, 118);
+    EXPECT_EQ(shot->homing.Peek().curveStartY, 210);
+    EXPECT_EQ(shot->homing.Peek().curveEndX, e.aimX);
+    EXPECT_EQ(shot->homing.Peek().curveSteps, 30);
+    EXPECT_EQ(shot->homing.Peek().trailX[39], 136);
+    EXPECT_EQ(shot->homing.Peek().trailY[0], 214);
+    EXPECT_EQ(shot->homing.Peek().ribbonCurAX, 130);
+    EXPECT_EQ(shot->homing.Peek().ribbonPrevBX, 106);
     ++shot;
   }
   auto entry = lockList.begin();
@@ -276,7 +276,7 @@ TEST_F(PlayerTest, RibbonDrawsCells37ToZeroAdditivelyAndNeverTheTwoUnsetQuads) {
   }
   EXPECT_EQ(session.Calls("SetBlend").back().args[0], 0) << "blend put back";
   // The head starts at the curve's start.
-  const HomingStorage& h = player.homingShots.front().homing;
+  const HomingStorage& h = player.homingShots.front().homing.Peek();
   EXPECT_EQ(h.trailX[0], 118);
   EXPECT_EQ(h.trailY[0], 210);
 }
@@ -287,7 +287,7 @@ TEST_F(PlayerTest, HomingHeadArrivesThenTurnsAwayAndStopsTheTrailNearTheAim) {
   shot.images = &player.homingImages;
   shot.aimX = 200;
   shot.aimY = 300;
-  HomingStorage& h = shot.homing;
+  HomingStorage& h = shot.homing.Get();
   h.curveSteps = 30;
   h.curveStartX = h.curveControl1X = h.curveControl2X = 200;
   h.curveStartY = h.curveControl1Y = h.curveControl2Y = 300;
@@ -312,11 +312,47 @@ TEST_F(PlayerTest, HomingShotEndsPastTheFarBounds) {
   shot.life = 1;
   shot.images = &player.homingImages;
   shot.aimX = 600;
-  HomingStorage& h = shot.homing;
+  HomingStorage& h = shot.homing.Get();
   h.curveSteps = 30;
   h.curveStartX = h.curveControl1X = h.curveControl2X = 640001;
   hormingMover.Move(shot, 0, 0);
   EXPECT_EQ(shot.life, 0);
+}
+
+// A replay's jump moves homing shots unseen, leaving out the ribbon: the first update drawn after
+// it draws the ribbon the shots would show had every update been drawn.
+TEST_F(PlayerTest, RibbonDrawnAfterUnseenUpdatesIsTheRibbonOfUpdatesAllSeen) {
+  lockList = {Entry(4, 500, 60, 1), Entry(5, 220, 400, 1)};
+  player.RequestVolley(lockList);
+  player.LaunchVolley(100, 200, lockList);
+  for (const int unseen : {1, 9, 26}) {
+    SCOPED_TRACE(unseen);
+    std::vector<MoverRecord> seen(player.homingShots.begin(), player.homingShots.end());
+    std::vector<MoverRecord> skipped = seen;
+    for (int update = 0; update < unseen; ++update) {
+      for (MoverRecord& shot : seen) hormingMover.Move(shot, 0, 0);
+      const bool before = SkipPixelWork(true);
+      for (MoverRecord& shot : skipped) hormingMover.Move(shot, 0, 0);
+      SkipPixelWork(before);
+    }
+    session.Clear();
+    for (MoverRecord& shot : seen) hormingMover.Move(shot, 0, 0);
+    const auto expected = session.Calls("DrawImageQuad");
+    session.Clear();
+    for (MoverRecord& shot : skipped) hormingMover.Move(shot, 0, 0);
+    const auto drawn = session.Calls("DrawImageQuad");
+    ASSERT_FALSE(expected.empty());
+    ASSERT_EQ(drawn.size(), expected.size());
+    for (size_t i = 0; i < drawn.size(); ++i) {
+      EXPECT_EQ(drawn[i].handle, expected[i].handle);
+      EXPECT_EQ(drawn[i].args, expected[i].args) << "quad " << i;
+    }
+    for (size_t i = 0; i < seen.size(); ++i) {
+      EXPECT_EQ(skipped[i].homing.Peek().trailX, seen[i].homing.Peek().trailX);
+      EXPECT_EQ(skipped[i].homing.Peek().trailY, seen[i].homing.Peek().trailY);
+      EXPECT_EQ(skipped[i].phase, seen[i].phase);
+    }
+  }
 }
 
 TEST_F(PlayerTest, CurveControlPointLiesOnThePerpendicularAtTheDrawnFraction) {

@@ -123,11 +123,11 @@ TEST_F(CollisionsTest, BoxesStickingOutPastTheTopLeftCollideLikeAnyOthers) {
 TEST_F(CollisionsTest, AnArrivedHomingShotIsTestedAtTheEndOfItsCurve) {
   MoverRecord& enemy = AddEnemy(300, 100);
   MoverRecord shot = Homing(76, 214);  // launch point, far from the enemy
-  shot.homing.curveEndX = 306;
-  shot.homing.curveEndY = 106;
+  shot.homing.Get().curveEndX = 306;
+  shot.homing.Get().curveEndY = 106;
   game.TestHit(shot, enemy, 0, 0, 0);
   EXPECT_EQ(enemy.life, 1);  // not arrived: tested where it stands
-  shot.homing.arrived = 1;
+  shot.homing.Get().arrived = 1;
   game.TestHit(shot, enemy, 0, 0, 0);
   EXPECT_EQ(enemy.life, 0);
   EXPECT_FLOAT_EQ(shot.x, 76);  // put back on a kill
