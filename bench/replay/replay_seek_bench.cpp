@@ -2,7 +2,8 @@
 // it weaves up and down, a bomb now and then), then watched; the jumps a watcher makes are timed in
 // processor time of one core: from the start to the last minute at once (nothing kept yet), Right
 // pressed again and again up to it (the slowest press), ten seconds back from within the last
-// minute, ten seconds on and back there, and a jump back once the replay has played to its end.
+// minute, ten seconds on and back there, a jump back once the replay has played to its end, and
+// the jump to the last minute once the look-ahead of a watched replay has run to the end.
 // Each part runs in a child process.
 // Run it on one core: taskset -c 1 bench_replay_seek [FOLDER_WITH_DATA]
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -92,6 +94,35 @@ double TimeJumps(const std::function<void(ShootGame&)>& jumps) {
   };
   game->Run();
   return seconds;
+}
+
+// Watches the recorded replay as a 60 Hz window does, giving the look-ahead each frame's 8 ms,
+// until it has run to the end; then jumps to `to`. Gives the seconds watched (frames shown / 60)
+// or, with `timeJump`, the jump's processor time.
+double WatchThenJump(uint32_t to, bool timeJump) {
+  std::string error;
+  auto replay = ReadReplayFile(kRecorded, error);
+  if (!replay) std::exit(1);
+  uint32_t loopFrames = 0;
+  UseHeadless([] { return 0; }, &loopFrames);
+  auto game = std::make_unique<ShootGame>();
+  game->PlayReplay(std::move(*replay), true);
+  const uint32_t last = game->replays.playing->frameCount - 1;
+  double result = 0;
+  game->afterFrame = [&](GameFrame&) {
+    ++loopFrames;
+    if (game->replays.LookedAheadTo() < last) {
+      game->replays.LookAhead(*game, std::chrono::steady_clock::now() + std::chrono::milliseconds(8));
+      return true;
+    }
+    const double start = ThreadCpuSeconds();
+    game->replays.SeekTo(*game, to);
+    result = timeJump ? ThreadCpuSeconds() - start : loopFrames / 60.0;
+    if (!game->replays.verdict.matched) std::fprintf(stderr, "bench_replay_seek: mismatch\n");
+    return false;
+  };
+  game->Run();
+  return result;
 }
 
 double InChild(const std::function<double()>& part) {
@@ -186,6 +217,11 @@ int main(int argc, char** argv) {
     return back;
   });
   std::printf("played to the end, then back to the last minute:  %7.3f s\n", backFromEnd);
+  const uint32_t farthest = lastMinute + 1799;  // the farthest a frame lies from a kept state
+  const double watched = InChild([&] { return WatchThenJump(farthest, false); });
+  const double afterLookAhead = InChild([&] { return WatchThenJump(farthest, true); });
+  std::printf("watched with the look-ahead (8 ms a frame) for %.1f s, then to frame %u: %7.3f s\n",
+              watched, farthest, afterLookAhead);
   std::remove(kRecorded);
   return 0;
 }

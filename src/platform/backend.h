@@ -4,6 +4,7 @@
 // presentation, events, input, clock, sound, and whether files are decoded at all.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -71,6 +72,11 @@ Backend& DefaultBackend();
 Backend& ActiveBackend();
 // Installs a backend (not owned); null goes back to the SDL backend. Returns the previous one.
 Backend* SetActiveBackend(Backend* backend);
+
+// Runs the game's idle work (SetIdleWork of platform.h), if it has any, until `until` at most: for
+// a backend whose turn waits for the display.
+void RunIdleWork(std::chrono::steady_clock::time_point until);
+bool HasIdleWork();
 
 // Blend mode, blend parameter and tint in force, as the last SetBlend and SetTint left them.
 struct DrawState {

@@ -141,6 +141,16 @@ void FramePacer::SleepUntil(Clock::time_point when) {
   ++wakes_;
 }
 
+std::optional<FramePacer::Clock::time_point> FramePacer::IdleUntil() {
+  if (idleGiven_ || turnBegun_) return std::nullopt;
+  const auto due = NextPresent();
+  if (!due) return std::nullopt;
+  const auto until = lateInput_ ? *due - margin_.Margin() - kIdleReserve : *due - period_ / 2;
+  if (until - clock_.Now() < kLeastIdle) return std::nullopt;
+  idleGiven_ = true;
+  return until;
+}
+
 void FramePacer::WaitForTurn() {
   if (!lateInput_ || turnBegun_) return;
   turnBegun_ = true;
@@ -197,6 +207,7 @@ void FramePacer::AfterPresent() {
   lastPresent_ = now;
   ++presents_;
   turnBegun_ = false;
+  idleGiven_ = false;
   if (pacing_) return;
   const bool probeEnds = presents_ == kProbePresents;
   const bool windowFull = presents_ > kProbePresents && timed_ >= kWindow;

@@ -51,6 +51,10 @@ class FramePacer {
   // Call at the start of a turn, before input is read. With late input, sleeps until the margin
   // before the next present; once per present (a turn that presents nothing does not wait again).
   void WaitForTurn();
+  // Call at the start of a turn, before WaitForTurn: the time idle work may run until, once per
+  // present. It ends kIdleReserve before the turn's wake-up (late input) or half a period before
+  // the present (otherwise); nothing while probing or when less than kLeastIdle would be left.
+  std::optional<Clock::time_point> IdleUntil();
   // Call right before presenting: waits for this frame's turn while pacing is on.
   void BeforePresent();
   // Call right after presenting.
@@ -76,6 +80,8 @@ class FramePacer {
   static constexpr int kProbePresents = 10;
   static constexpr int kWindow = 15;      // intervals looked back on
   static constexpr int kWakeWindow = 32;  // wake-ups looked back on for the spin time
+  static constexpr Clock::duration kIdleReserve = std::chrono::milliseconds(1);
+  static constexpr Clock::duration kLeastIdle = std::chrono::milliseconds(2);
 
  private:
   // Sleeps until `when` less the spin time, then spins to it.
@@ -105,6 +111,7 @@ class FramePacer {
   bool turnLate_ = false;                     // its frame was ready after that
   std::array<Clock::duration, kWakeWindow> wakeLateness_{};  // recent sleeps' lateness
   int wakes_ = 0;
+  bool idleGiven_ = false;  // IdleUntil gave time since the last present
 };
 
 }  // namespace platform

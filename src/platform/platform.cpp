@@ -101,6 +101,7 @@ struct SharedState {
   bool skipPixelWork = false;  // SkipPixelWork: drawing and presenting move no pixels
   bool skipSoundWork = false;  // SkipSoundWork: no sound starts, stops or changes
   int framesPerPresent = 1;    // SetFramesPerPresent
+  IdleWork idleWork;           // SetIdleWork
   uint32_t presentCalls = 0;   // PresentFrame calls, for framesPerPresent
   bool loadedSincePresent = false;  // a picture or sound was loaded since the last PresentFrame
   int lastPad = 0;             // what ReadPad last returned
@@ -563,6 +564,13 @@ int ReadDevicePad() { return ActiveBackend().ReadPad() & 0xFFFF; }
 bool SkipPixelWork(bool skip) { return std::exchange(Shared().skipPixelWork, skip); }
 bool PixelWorkSkipped() { return Shared().skipPixelWork; }
 bool SkipSoundWork(bool skip) { return std::exchange(Shared().skipSoundWork, skip); }
+
+void SetIdleWork(IdleWork work) { Shared().idleWork = std::move(work); }
+bool platform::HasIdleWork() { return static_cast<bool>(Shared().idleWork); }
+void platform::RunIdleWork(std::chrono::steady_clock::time_point until) {
+  // A copy: the work may remove itself.
+  if (IdleWork work = Shared().idleWork) work(until);
+}
 
 void SetFramesPerPresent(int n) {
   auto& s = Shared();

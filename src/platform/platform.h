@@ -5,8 +5,10 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -177,6 +179,11 @@ bool SkipSoundWork(bool skip);
 // Only every n-th PresentFrame reaches the display (the others neither show nor wait), so the
 // game runs n times as fast as its display: a replay's fast-forward. 1 shows every frame.
 void SetFramesPerPresent(int n);
+// Work for the time a window waits for a frame's turn (a watched replay plays on ahead unseen):
+// called at the start of a turn, before input is read, with the time it must return by, and only
+// when the wait leaves time to spare; never in a run without a window. Empty removes it.
+using IdleWork = std::function<void(std::chrono::steady_clock::time_point until)>;
+void SetIdleWork(IdleWork work);
 
 // ---- Failure report -----------------------------------------------------------------------------
 

@@ -122,8 +122,12 @@ class SdlBackend final : public Backend {
   }
 
   // The turn begins here: with input_latency = low the pacer first sleeps until a margin before
-  // the next present, so the events read below are as fresh as the frame's work allows.
+  // the next present, so the events read below are as fresh as the frame's work allows. The game's
+  // idle work, if any, has the first part of that wait.
   int PumpMessages() override {
+    if (HasIdleWork()) {
+      if (const auto until = pacer_.IdleUntil()) RunIdleWork(*until);
+    }
     pacer_.WaitForTurn();
     if (controllers_) testPad_.Poll();
     input_.BeginFrame();

@@ -33,6 +33,8 @@ constexpr int kFastForward = 4;  // frames per present while Tab is held
 constexpr int64_t kJumpMillis = 10000;  // Left and Right jump this far back or on
 constexpr int kLoopSound = 3;           // StartSound's play type that loops
 constexpr uint32_t kSnapshotEvery = 1800;  // frames between two kept states of a watched replay
+// The most of each frame's wait the look-ahead takes.
+constexpr std::chrono::steady_clock::duration kLookAheadSlice = std::chrono::milliseconds(8);
 
 // Copies a list of records whose formation links point into the list itself: the copy's links
 // point at the copy's records.
@@ -183,6 +185,10 @@ struct ReplaySession::Snapshot {
 
 void ReplaySession::KeepSnapshot(const ShootGame& game) {
   if (!watching || framesPlayed_ % kSnapshotEvery != 0 || snapshots_.contains(framesPlayed_)) return;
+  snapshots_[framesPlayed_] = TakeSnapshot(game);
+}
+
+std::shared_ptr<ReplaySession::Snapshot> ReplaySession::TakeSnapshot(const ShootGame& game) const {
   auto s = std::make_shared<Snapshot>(game);
   s->score = game.score;
   s->highScore = game.highScore;
@@ -204,7 +210,7 @@ void ReplaySession::KeepSnapshot(const ShootGame& game) {
   s->clockCursor = clockCursor_;
   s->playMillis = playMillis_;
   s->framesPlayed = framesPlayed_;
-  snapshots_[framesPlayed_] = std::move(s);
+  return s;
 }
 
 void ReplaySession::RestoreSnapshot(ShootGame& game, const Snapshot& s) {
@@ -265,6 +271,9 @@ bool ReplaySession::StartPlaying(ShootGame& game) {
   verdict = ReplayVerdict{};
   watcherPad_ = watching ? ReadDevicePad() : 0;
   snapshots_.clear();
+  ahead_.reset();
+  lookAheadStopped_ = false;
+  FollowWithLookAhead(watching ? &game : nullptr);
   Rewind(game);
   KeepSnapshot(game);
   if (r.frameCount == 0) {
@@ -323,9 +332,16 @@ uint32_t ReplaySession::FrameAfter(int64_t millis) const {
   return static_cast<uint32_t>(std::min<size_t>(at - frameTimes_.begin(), frameTimes_.size() - 1));
 }
 
-void ReplaySession::PlayUnseenFrame(ShootGame& game) {
+void ReplaySession::ServeRecordedFrame(ShootGame& game) {
   playMillis_ += clockCursor_->Next();
-  InjectInput(static_cast<int>(padCursor_->Next()), playMillis_);
+  const uint32_t pad = padCursor_->Next();
+  servedPad_ = pad;
+  if ((pad & kReplayGiveUp) != 0) game.giveUpRequested = true;
+  InjectInput(static_cast<int>(pad & ~kReplayGiveUp), playMillis_);
+}
+
+void ReplaySession::PlayUnseenFrame(ShootGame& game) {
+  ServeRecordedFrame(game);
   game.RunUnseenFrame();
   CheckPlayedFrame(game);
   KeepSnapshot(game);
@@ -339,12 +355,17 @@ void ReplaySession::SeekTo(ShootGame& game, uint32_t frame) {
   const bool pixelsSkipped = SkipPixelWork(true);
   const bool soundsSkipped = SkipSoundWork(true);
   const int32_t musicBefore = currentMusic;
-  // From the latest state kept at or before the frame, when it lies behind or far enough ahead.
+  // From the latest state kept at or before the frame (the look-ahead's included), when it lies
+  // behind or ahead of the frame played next.
+  const Snapshot* start = nullptr;
   const auto kept = snapshots_.upper_bound(frame);
-  const bool useKept = kept != snapshots_.begin() &&
-                       (std::prev(kept)->first > framesPlayed_ || frame < framesPlayed_);
-  if (useKept) {
-    RestoreSnapshot(game, *std::prev(kept)->second);
+  if (kept != snapshots_.begin()) start = std::prev(kept)->second.get();
+  if (ahead_ && ahead_->framesPlayed <= frame &&
+      (start == nullptr || ahead_->framesPlayed > start->framesPlayed)) {
+    start = ahead_.get();
+  }
+  if (start != nullptr && (start->framesPlayed > framesPlayed_ || frame < framesPlayed_)) {
+    RestoreSnapshot(game, *start);
   } else if (frame < framesPlayed_) {
     Rewind(game);
   }
@@ -359,6 +380,58 @@ void ReplaySession::SeekTo(ShootGame& game, uint32_t frame) {
       StartSound(currentMusic, kLoopSound, 1);
     }
   }
+}
+
+void ReplaySession::LookAhead(ShootGame& game, std::chrono::steady_clock::time_point until) {
+  if (!playing || !watching || lookAheadStopped_ || seekNext_ || leaveNext_ || toWatch_) return;
+  // From the first frame shown on (the recorded input is being served then).
+  if (framesPlayed_ == 0 || playing->frameCount == 0) return;
+  // The last frame is played seen only: the replay ends as it would.
+  const uint32_t last = playing->frameCount - 1;
+  const bool fromAhead = ahead_ && ahead_->framesPlayed > framesPlayed_;
+  if ((fromAhead ? ahead_->framesPlayed : framesPlayed_) >= last) {
+    lookAheadStopped_ = true;
+    return;
+  }
+  const auto here = TakeSnapshot(game);
+  const ReplayVerdict verdictHere = verdict;
+  const size_t debugTextHere = DebugTextLength();
+  const uint32_t padHere = servedPad_;
+  const bool pixelsSkipped = SkipPixelWork(true);
+  const bool soundsSkipped = SkipSoundWork(true);
+  lookingAhead_ = true;
+  if (fromAhead) RestoreSnapshot(game, *ahead_);
+  constexpr int kFramesBetweenLooks = 16;  // at the clock
+  int played = 0;
+  while (framesPlayed_ < last && !lookAheadStopped_ &&
+         (played % kFramesBetweenLooks != 0 || std::chrono::steady_clock::now() < until)) {
+    PlayUnseenFrame(game);
+    ++played;
+  }
+  if (framesPlayed_ >= last) lookAheadStopped_ = true;
+  ahead_ = TakeSnapshot(game);
+  lookingAhead_ = false;
+  RestoreSnapshot(game, *here);
+  verdict = verdictHere;
+  TrimDebugText(debugTextHere);
+  // The rest of the loop's turn reads the input of the frame shown last, as it would have.
+  servedPad_ = padHere;
+  InjectInput(static_cast<int>(padHere & ~kReplayGiveUp), playMillis_);
+  SkipSoundWork(soundsSkipped);
+  SkipPixelWork(pixelsSkipped);
+}
+
+uint32_t ReplaySession::LookedAheadTo() const { return ahead_ ? ahead_->framesPlayed : 0; }
+
+void ReplaySession::FollowWithLookAhead(ShootGame* game) {
+  if (game == nullptr) {
+    SetIdleWork(nullptr);
+    return;
+  }
+  SetIdleWork([this, game](std::chrono::steady_clock::time_point until) {
+    // A frame's worth of playing ahead at most, so the watcher's own frames keep their time.
+    LookAhead(*game, std::min(until, std::chrono::steady_clock::now() + kLookAheadSlice));
+  });
 }
 
 void ReplaySession::FollowWatcherKeys() {
@@ -401,6 +474,8 @@ void ReplaySession::StopWatching(ShootGame& game) {
   game.highScore = watcher_.highScore;
   playing.reset();
   snapshots_.clear();
+  ahead_.reset();
+  FollowWithLookAhead(nullptr);
   watching = false;
   fromList = false;
   verdict = ReplayVerdict{};
@@ -410,6 +485,10 @@ void ReplaySession::StopWatching(ShootGame& game) {
 }
 
 void ReplaySession::Mismatch(const std::string& what) {
+  if (lookingAhead_) {
+    lookAheadStopped_ = true;
+    return;
+  }
   if (!verdict.matched) return;
   verdict.matched = false;
   verdict.firstMismatch = framesPlayed_;
@@ -426,6 +505,10 @@ void ReplaySession::Mismatch(const std::string& what) {
 }
 
 void ReplaySession::Finish(ShootGame& game) {
+  if (lookingAhead_) {
+    lookAheadStopped_ = true;
+    return;
+  }
   if (fromList) {
     leaveNext_ = true;  // back to the list before the next frame runs any scene
   } else {
@@ -481,10 +564,7 @@ void ReplaySession::BeginFrame(ShootGame& game) {
   }
   if (playing) {
     if (watching) SetFramesPerPresent(IsKeyDown(kKeyTab) != 0 ? kFastForward : 1);
-    playMillis_ += clockCursor_->Next();
-    const uint32_t pad = padCursor_->Next();
-    if ((pad & kReplayGiveUp) != 0) game.giveUpRequested = true;
-    InjectInput(static_cast<int>(pad & ~kReplayGiveUp), playMillis_);
+    ServeRecordedFrame(game);
     return;
   }
   if (!recordGames) return;
@@ -522,6 +602,7 @@ void ReplaySession::EndFrame(ShootGame& game) {
 void ReplaySession::EndOfRun(ShootGame& game) {
   if (recording_) FinishRecording(game, ReplayEnding::kCutShort);
   if (playing) {
+    FollowWithLookAhead(nullptr);
     StopInjectingInput();
     SetFramesPerPresent(1);
     if (restoreWatcher_) {

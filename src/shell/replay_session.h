@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -62,6 +63,14 @@ class ReplaySession {
   void SeekTo(ShootGame& game, uint32_t frame);
   // The first frame at least `millis` later (negative: earlier) than the frame played next.
   uint32_t FrameAfter(int64_t millis) const;
+  // While a replay is watched, the time the window waits for each frame plays the replay on ahead
+  // of the watcher, unseen and unheard, and keeps the states a jump starts from: once it has run
+  // to the end (a 30-minute replay takes a few seconds of watching), a jump anywhere plays at
+  // most a few hundred frames. Plays until `until` at most and leaves the game as it found it;
+  // stops for good at a mismatch (a jump there shows it) or the replay's last frame.
+  void LookAhead(ShootGame& game, std::chrono::steady_clock::time_point until);
+  // The frame the look-ahead has reached (0 before it started).
+  uint32_t LookedAheadTo() const;
 
   // Called by ShootGame's frame hooks.
   bool StartPlaying(ShootGame& game);
@@ -97,7 +106,11 @@ class ReplaySession {
   void Mismatch(const std::string& what);
   // Puts the game where the replay begins: its first frame is played next.
   void Rewind(ShootGame& game);
+  // Serves the next recorded frame's pad state and clock to the game.
+  void ServeRecordedFrame(ShootGame& game);
   void PlayUnseenFrame(ShootGame& game);
+  // Sets or removes the look-ahead as the platform's idle work.
+  void FollowWithLookAhead(ShootGame* game);
   // Reads the watcher's keys: a jump or leaving is noted for the next frame.
   void FollowWatcherKeys();
   // Ends watching and goes back to the list (or the title), the watcher's state given back.
@@ -105,6 +118,7 @@ class ReplaySession {
   // The state of play at a frame boundary, kept every so often while a replay is watched, so a
   // jump back need not play from the start.
   struct Snapshot;
+  std::shared_ptr<Snapshot> TakeSnapshot(const ShootGame& game) const;
   void KeepSnapshot(const ShootGame& game);
   void RestoreSnapshot(ShootGame& game, const Snapshot& snapshot);
 
@@ -115,6 +129,7 @@ class ReplaySession {
   uint32_t framesPlayed_ = 0;  // while playing
   std::optional<RunCursor> padCursor_, clockCursor_;
   uint32_t playMillis_ = 0;
+  uint32_t servedPad_ = 0;  // the recorded pad state served last
   // The watcher's state, put back when the replay ends or is left.
   WatcherState watcher_;
   bool restoreWatcher_ = false;
@@ -124,4 +139,7 @@ class ReplaySession {
   int watcherPad_ = 0;                // the watcher's pad in the frame before
   std::vector<uint32_t> frameTimes_;  // recorded clock of each frame, from the first
   std::map<uint32_t, std::shared_ptr<const Snapshot>> snapshots_;  // by frames played
+  std::shared_ptr<const Snapshot> ahead_;  // where the look-ahead stands
+  bool lookingAhead_ = false;              // a mismatch or an end found now only stops it
+  bool lookAheadStopped_ = false;          // it found one, or reached the last frame
 };

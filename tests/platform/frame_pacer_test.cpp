@@ -70,9 +70,17 @@ class Loop {
 
   // One turn: PumpMessages (the turn's wait, then input), the frame's work, PresentFrame.
   // `pumps` > 1 is a fast-forward: several frames run per present.
-  Turn Run(Duration work, int pumps = 1) {
+  // With `idle`, idle work takes all the time IdleUntil gives before each turn's wait.
+  Turn Run(Duration work, int pumps = 1, bool idle = false) {
     Turn turn{};
     for (int i = 0; i < pumps; ++i) {
+      if (idle) {
+        if (const auto until = pacer_.IdleUntil()) {
+          ++idleSlots;
+          idleTime += *until - clock_.now;
+          clock_.now = *until;
+        }
+      }
       pacer_.WaitForTurn();
       if (i == 0) turn.input = clock_.now;
       clock_.now += work;
@@ -80,6 +88,9 @@ class Loop {
     turn.present = Present();
     return turn;
   }
+
+  int idleSlots = 0;
+  Duration idleTime{};
 
   FramePacer& pacer() { return pacer_; }
   TestClock& clock() { return clock_; }
@@ -167,6 +178,34 @@ TEST(FramePacer, TheTurnWaitsOncePerPresent) {
   EXPECT_EQ(LateFrames(turns, k60Hz), 0);
   // The four frames' work is what the margin covers.
   EXPECT_GE(loop.pacer().Margin(), 2ms);
+}
+
+TEST(FramePacer, IdleWorkHasTheWaitOncePerPresentAndCostsNoFrame) {
+  struct Case {
+    bool lateInput;
+    bool vsync;
+    int pumps;
+  };
+  for (const Case& c : {Case{true, false, 1}, Case{true, true, 1}, Case{false, false, 1},
+                        Case{false, true, 1}, Case{true, false, 4}, Case{false, false, 4}}) {
+    const auto where = ::testing::Message() << "late input " << c.lateInput << ", vsync "
+                                            << c.vsync << ", " << c.pumps << " frames a present";
+    Loop loop(c.lateInput, c.vsync ? 60 : 0, Display{c.vsync});
+    std::vector<Turn> plain, idle;
+    for (int i = 0; i < 300; ++i) plain.push_back(loop.Run(1ms, c.pumps));
+    for (int i = 0; i < 300; ++i) idle.push_back(loop.Run(1ms, c.pumps, true));
+    EXPECT_EQ(loop.idleSlots, 300) << where;
+    // Most of the frame's spare time: over half a period, less what the turn itself needs.
+    EXPECT_GT(loop.idleTime / 300, k60Hz / 2 - 1ms * c.pumps) << where;
+    EXPECT_EQ(LateFrames(idle, k60Hz, 1), 0) << where;
+    if (c.lateInput) {
+      // The turn still reads its input a margin before its present.
+      for (size_t i = 100; i < idle.size(); ++i) {
+        ASSERT_LE(idle[i].present - idle[i].input, plain[i].present - plain[i].input + 500us)
+            << where << ", turn " << i;
+      }
+    }
+  }
 }
 
 TEST(FramePacer, ALoadedMachineMakesNoMoreLateFramesThanStandardInput) {

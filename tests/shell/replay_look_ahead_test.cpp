@@ -1,0 +1,91 @@
+// The look-ahead of a watched replay: in the window's waits it plays the replay on unseen, so the
+// watcher's later jumps start from a state near where they land.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "frame/game_frame.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
+#include "records/replay_file.h"
+#include "shell/replay_session.h"
+#include "shell/shoot_game.h"
+
+namespace {
+
+using std::chrono::steady_clock;
+
+struct Watched {
+  uint32_t frames = 0;    // frames of the replay
+  uint32_t landed = 0;    // sync code of the frame a jump landed on
+  bool matched = false;   // the replay played to its end and matched
+  std::string problems;   // what the look-ahead disturbed
+};
+
+// Watches the first golden replay headless; at the 30th frame shown runs `atFrame` on it, then
+// plays on to the end.
+Watched Watch(const std::function<void(ShootGame&, Watched&)>& atFrame) {
+  std::string error;
+  auto replay =
+      ReadReplayFile(ZANDRELLE_SOURCE_DIR "/tests/replays/level1-60hz-name-entry.zrp", error);
+  EXPECT_TRUE(replay) << error;
+  Watched watched;
+  if (!replay) return watched;
+  watched.frames = replay->frameCount;
+  platform::UseHeadlessBackend(platform::HeadlessConfig{});
+  auto game = std::make_unique<ShootGame>();
+  game->replays.recordGames = false;
+  game->PlayReplay(std::move(*replay), true);
+  int shown = 0;
+  game->afterFrame = [&](GameFrame&) {
+    if (++shown == 30) atFrame(*game, watched);
+    return true;
+  };
+  game->Run();
+  watched.matched = game->replays.verdict.matched && game->replays.verdict.finished;
+  return watched;
+}
+
+// What a look-ahead must leave as it was.
+struct Seen {
+  uint32_t code, played, frameCounter, millis;
+  bool operator==(const Seen&) const = default;
+};
+Seen SeenOf(const ShootGame& game) {
+  return Seen{PlaySyncCode(game), game.replays.FramesPlayed(), frameCounter, NowMillis()};
+}
+
+TEST(ReplayLookAhead, LeavesTheWatchedGameAsItWasAndAJumpFromItLandsWhereStraightPlayGoes) {
+  const auto target = [](const ShootGame& game) { return game.replays.playing->frameCount - 90; };
+  // Straight: the jump plays every frame up to the target.
+  const Watched straight = Watch([&](ShootGame& game, Watched& w) {
+    game.replays.SeekTo(game, target(game));
+    w.landed = PlaySyncCode(game);
+  });
+  // Looked ahead in slices of a millisecond, then the same jump.
+  const Watched ahead = Watch([&](ShootGame& game, Watched& w) {
+    const Seen before = SeenOf(game);
+    const uint32_t last = game.replays.playing->frameCount - 1;
+    int slices = 0;
+    while (game.replays.LookedAheadTo() < last && slices < 100000) {
+      game.replays.LookAhead(game, steady_clock::now() + std::chrono::milliseconds(1));
+      ++slices;
+      if (!(SeenOf(game) == before)) w.problems += "slice " + std::to_string(slices) + " moved it; ";
+    }
+    if (slices < 2) w.problems += "the look-ahead ran in one slice; ";
+    if (game.replays.LookedAheadTo() != last) w.problems += "it stopped before the last frame; ";
+    game.replays.LookAhead(game, steady_clock::now() + std::chrono::seconds(10));
+    if (game.replays.LookedAheadTo() != last) w.problems += "it ran past the last frame; ";
+    game.replays.SeekTo(game, target(game));
+    w.landed = PlaySyncCode(game);
+  });
+  EXPECT_EQ(ahead.problems, "");
+  EXPECT_EQ(ahead.landed, straight.landed);
+  EXPECT_TRUE(straight.matched);
+  EXPECT_TRUE(ahead.matched) << "the replay still ends, matching, after the look-ahead";
+}
+
+}  // namespace
