@@ -10,6 +10,7 @@
 std::vector<int32_t> soundHandles;
 std::vector<int16_t> soundVolumes;
 int32_t currentMusic = -1;
+uint32_t currentMusicSince = 0;
 int16_t appliedMusicVolume = 0;
 
 namespace {
@@ -52,6 +53,7 @@ void PlayMusic(Sound music) {
   StopSound(currentMusic);
   appliedMusicVolume = static_cast<int16_t>(static_cast<int>(musicVolume * 25.5));
   currentMusic = handle;
+  currentMusicSince = NowMillis();
   SetSoundVolume(appliedMusicVolume, handle);
   StartSound(handle, kPlayLoop, 1);
 }

@@ -11,6 +11,7 @@
 extern std::vector<int32_t> soundHandles;  // entry i is the sound of index i
 extern std::vector<int16_t> soundVolumes;  // base volume 0-255 of each entry; 256 for music
 extern int32_t currentMusic;               // the music now playing (or last started), -1 at first
+extern uint32_t currentMusicSince;         // NowMillis when it started
 extern int16_t appliedMusicVolume;         // platform volume last given to the current music
 
 int32_t RegisterMusic(int32_t handle);

@@ -48,6 +48,7 @@ class Backend {
   virtual int LoadSound(const char* path, int voices) = 0;
   virtual void StartSound(int handle, int playType, int fromStart) = 0;
   virtual void StopSound(int handle) = 0;
+  virtual void SetMusicPosition(int /*handle*/, uint32_t /*millis*/) {}
   virtual void SetSoundVolume(int handle, int volume) = 0;  // volume already clamped to 0-255
   virtual void ReleaseSounds() = 0;
   virtual void PauseSounds(bool /*paused*/) {}  // every effect and the music, where they are

@@ -161,6 +161,15 @@ void MixerSounds::Start(int handle, int playType, int fromStart) {
   if (Mix_PlayChannel(channel, sound->chunk, loops) >= 0) channelStarts_[size_t(channel)] = ++starts_;
 }
 
+void MixerSounds::SetMusicPosition(int handle, uint32_t millis) {
+  Sound* sound = Find(handle);
+  if (sound == nullptr || sound->music == nullptr || playingMusic_ != handle) return;
+  double seconds = millis / 1000.0;
+  const double length = Mix_MusicDuration(sound->music);
+  if (length > 0) seconds = std::fmod(seconds, length);
+  Mix_SetMusicPosition(seconds);
+}
+
 void MixerSounds::Stop(int handle) {
   Sound* sound = Find(handle);
   if (sound == nullptr) return;

@@ -33,6 +33,8 @@ class MixerSounds {
   // playType 3 loops, anything else plays once; fromStart 0 leaves a sound already playing alone.
   void Start(int handle, int playType, int fromStart);
   void Stop(int handle);
+  // Moves the music playing from this handle to `millis` from its start, wrapped at its length.
+  void SetMusicPosition(int handle, uint32_t millis);
   // Volume 0-255 for later plays and for the plays in progress.
   void SetVolume(int handle, int volume);
   // Frees every sound; handles start again from 0.

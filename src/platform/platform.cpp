@@ -489,6 +489,13 @@ int StopSound(int handle) {
   return 0;
 }
 
+void SetMusicPosition(int handle, uint32_t millis) {
+  if (Shared().skipSoundWork) return;
+  ActiveBackend().Observe("SetMusicPosition", handle, {double(millis)});
+  if (handle < 0) return;
+  ActiveBackend().SetMusicPosition(handle, millis);
+}
+
 int SetSoundVolume(int volume, int handle) {
   if (Shared().skipSoundWork) return handle < 0 ? -1 : 0;
   ActiveBackend().Observe("SetSoundVolume", handle, {double(volume)});

@@ -106,6 +106,9 @@ int LoadSoundFile(const char* path, int voices, int reserved);
 int StartSound(int handle, int playType, int fromStart);
 // Stops every voice of the sound; -1 is ignored.
 int StopSound(int handle);
+// Moves the music playing from this handle to `millis` from its start (a looped piece wraps at its
+// length); anything else is ignored: a watched replay's jump lands in step with its music.
+void SetMusicPosition(int handle, uint32_t millis);
 // Volume 0-255 (perceptual; larger values clamp to 255) for later plays and a play in progress.
 int SetSoundVolume(int volume, int handle);
 // Pauses (1) every effect and the music where they are, or resumes them (0) from there.

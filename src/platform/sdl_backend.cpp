@@ -212,6 +212,9 @@ class SdlBackend final : public Backend {
     sounds_.Start(handle, playType, fromStart);
   }
   void StopSound(int handle) override { sounds_.Stop(handle); }
+  void SetMusicPosition(int handle, uint32_t millis) override {
+    sounds_.SetMusicPosition(handle, millis);
+  }
   void SetSoundVolume(int handle, int volume) override { sounds_.SetVolume(handle, volume); }
   void ReleaseSounds() override { sounds_.Release(); }
   void PauseSounds(bool paused) override { sounds_.Pause(paused); }

@@ -177,6 +177,7 @@ struct ReplaySession::Snapshot {
   bool qualifiesForRanking = false;
   std::array<uint64_t, 4> randomState{};
   int32_t currentMusic = -1;
+  uint32_t currentMusicSince = 0;
   int16_t appliedMusicVolume = 0;
   std::optional<RunCursor> padCursor, clockCursor;
   uint32_t playMillis = 0;
@@ -205,6 +206,7 @@ std::shared_ptr<ReplaySession::Snapshot> ReplaySession::TakeSnapshot(const Shoot
   s->qualifiesForRanking = qualifiesForRanking;
   s->randomState = RandomState();
   s->currentMusic = currentMusic;
+  s->currentMusicSince = currentMusicSince;
   s->appliedMusicVolume = appliedMusicVolume;
   s->padCursor = padCursor_;
   s->clockCursor = clockCursor_;
@@ -237,6 +239,7 @@ void ReplaySession::RestoreSnapshot(ShootGame& game, const Snapshot& s) {
   qualifiesForRanking = s.qualifiesForRanking;
   RestoreRandomState(s.randomState);
   currentMusic = s.currentMusic;
+  currentMusicSince = s.currentMusicSince;
   appliedMusicVolume = s.appliedMusicVolume;
   padCursor_ = s.padCursor;
   clockCursor_ = s.clockCursor;
@@ -316,6 +319,8 @@ void ReplaySession::Rewind(ShootGame& game) {
   clockCursor_.emplace(r.clockSteps);
   playMillis_ = r.firstFrameMillis;
   framesPlayed_ = 0;
+  // Play's music started with play, on the replay's clock.
+  currentMusicSince = r.firstFrameMillis;
 }
 
 void ReplaySession::Watch(Replay replay) { toWatch_ = std::move(replay); }
@@ -372,7 +377,8 @@ void ReplaySession::SeekTo(ShootGame& game, uint32_t frame) {
   while (framesPlayed_ < frame && !verdict.finished && !game.quitRequested) PlayUnseenFrame(game);
   SkipSoundWork(soundsSkipped);
   SkipPixelWork(pixelsSkipped);
-  // The music of the frame jumped to plays on; effects start again with the frames shown.
+  // The music of the frame jumped to plays on from where it is in that frame; effects start
+  // again with the frames shown.
   if (currentMusic != musicBefore) {
     StopSound(musicBefore);
     if (currentMusic >= 0) {
@@ -380,6 +386,7 @@ void ReplaySession::SeekTo(ShootGame& game, uint32_t frame) {
       StartSound(currentMusic, kLoopSound, 1);
     }
   }
+  if (currentMusic >= 0) SetMusicPosition(currentMusic, NowMillis() - currentMusicSince);
 }
 
 void ReplaySession::LookAhead(ShootGame& game, std::chrono::steady_clock::time_point until) {

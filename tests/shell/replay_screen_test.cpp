@@ -211,4 +211,23 @@ TEST_F(ReplayScreenTest, ListsNewestFirstScrollsAndNeverOpensAnUnreadableFile) {
   EXPECT_EQ(game.replayScreen.lastWatched, "replays/game11.zrp");
 }
 
+// A jump lands in step with the music: the piece of the frame landed on plays from where it is in
+// that frame (play's music starts with the replay's first frame).
+TEST_F(ShellTest, AJumpLandsInStepWithTheMusic) {
+  std::string error;
+  auto replay =
+      ReadReplayFile(ZANDRELLE_SOURCE_DIR "/tests/replays/level1-60hz-name-entry.zrp", error);
+  ASSERT_TRUE(replay) << error;
+  game.PlayReplay(std::move(*replay), true);
+  ASSERT_TRUE(game.replays.StartPlaying(game));
+  for (const uint32_t to : {1200u, 600u, 2400u}) {
+    session.Clear();
+    game.replays.SeekTo(game, to);
+    const auto moved = session.Calls("SetMusicPosition");
+    ASSERT_EQ(moved.size(), 1u) << to;
+    EXPECT_EQ(moved[0].handle, currentMusic);
+    EXPECT_NEAR(moved[0].args[0], double(game.replays.MillisAt(to)), 50) << to;
+  }
+}
+
 }  // namespace
