@@ -17,6 +17,7 @@ int ButtonNumber(const std::string& name) {
   if (name == "b") return SDL_CONTROLLER_BUTTON_B;
   if (name == "x") return SDL_CONTROLLER_BUTTON_X;
   if (name == "start") return SDL_CONTROLLER_BUTTON_START;
+  if (name == "back") return SDL_CONTROLLER_BUTTON_BACK;
   return -1;
 }
 

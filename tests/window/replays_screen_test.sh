@@ -25,7 +25,9 @@ progress() {
 lists() { wait_for_picture "$work/$1" replays 0 0 240 56 390 15 "$2"; }
 badge() { wait_for_picture "$work/$1" replay_badge 0 0 112 32 4 396 "$2"; }
 
-(cd "$work" && exec "$game" >"$work/game.out" 2>&1) &
+: >"$work/pad"
+pad() { echo "$*" >>"$work/pad"; sleep 0.3; }
+(cd "$work" && ZANDRELLE_TEST_VIRTUAL_PAD="$work/pad" exec "$game" >"$work/game.out" 2>&1) &
 game_pid=$!
 find_window "$game_pid"
 title_shows "$work/title.png" 60 || fail "the title never showed"
@@ -46,6 +48,14 @@ tap x
 lists back.png 10 || fail "X did not go back to the list (see $work/back.png)"
 tap x
 title_shows "$work/title2.png" 10 || fail "X on the list did not go back to the title"
+# A controller's Back opens the screen too.
+pad attach
+pad button back 1
+pad button back 0
+lists pad.png 10 || fail "a controller's Back on the title did not open the replays screen"
+tap x
+title_shows "$work/title3.png" 10 || fail "X on the list did not go back to the title"
+pad detach
 xdotool keydown Escape
 sleep 0.3
 xdotool keyup Escape
@@ -55,4 +65,4 @@ status=$?
 game_pid=""
 [ "$status" -eq 0 ] || fail "the game ended with status $status: $(cat "$work/game.out")"
 [ "$(ls "$work/replays" | wc -l)" -eq 1 ] || fail "watching a replay recorded another game"
-echo "R, Z, Right, X, X: list, replay, jump, list, title"
+echo "R, Z, Right, X, X, Back, X: list, replay, jump, list, title, list, title"
