@@ -159,6 +159,7 @@ void FramePacer::WaitForTurn() {
   // that did not run us): no margin covers that, so the margin learns nothing from the turn.
   turnMeasured_ = now - lastPresent_ <= period_;
   turnStart_ = now;
+  turnWakeLateness_ = Clock::duration::zero();
   turnDue_ = NextPresent();
   if (!turnDue_) return;
   const auto wake = *turnDue_ - margin_.Margin();
@@ -171,13 +172,14 @@ void FramePacer::WaitForTurn() {
   // learns from, and no frame.
   SleepUntil(wake);
   turnStart_ = wake;
+  turnWakeLateness_ = std::max(Clock::duration::zero(), clock_.Now() - wake);
 }
 
 void FramePacer::BeforePresent() {
   const auto ready = clock_.Now();
   turnLate_ = false;
   if (turnBegun_ && turnMeasured_) {
-    margin_.AddTurn(ready - turnStart_);
+    margin_.AddTurn(ready - turnStart_ - turnWakeLateness_, turnWakeLateness_);
     if (turnDue_ && ready > *turnDue_) {
       margin_.NoteLateTurn();
       turnLate_ = true;
@@ -185,7 +187,9 @@ void FramePacer::BeforePresent() {
   }
   if (!pacing_) return;
   if (ready > deadline_ + period_) deadline_ = ready;  // a whole frame behind: start afresh
-  WaitUntil(deadline_);
+  // A turn that began a margin before its deadline presents as soon as its frame is ready: its
+  // wake-up keeps the frames on their period, and holding the frame back would only age its input.
+  if (!(turnBegun_ && lateInput_)) WaitUntil(deadline_);
   deadline_ += period_;
 }
 

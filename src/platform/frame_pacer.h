@@ -8,7 +8,8 @@
 // With late input (input_latency = low) a turn of the main loop does not begin right after the
 // previous present: WaitForTurn sleeps until a margin (TurnMargin) before the next present is due
 // (the pacer's own deadline, or the display's next vertical blank predicted from the recent
-// presents), so the input the turn reads is as fresh as the frame's work allows.
+// presents), so the input the turn reads is as fresh as the frame's work allows; the frame then
+// shows as soon as it is ready (the wake-ups keep the frames on their period).
 //
 // Waits sleep until an absolute time on the monotonic clock and spin only the last fraction of a
 // millisecond that recent wake-ups were late by.
@@ -55,7 +56,8 @@ class FramePacer {
   // present. It ends kIdleReserve before the turn's wake-up (late input) or half a period before
   // the present (otherwise); nothing while probing or when less than kLeastIdle would be left.
   std::optional<Clock::time_point> IdleUntil();
-  // Call right before presenting: waits for this frame's turn while pacing is on.
+  // Call right before presenting: while pacing is on, waits for this frame's turn, unless the turn
+  // began a margin before it (late input), whose frame shows as soon as it is ready.
   void BeforePresent();
   // Call right after presenting.
   void AfterPresent();
@@ -107,6 +109,7 @@ class FramePacer {
   bool turnBegun_ = false;                    // WaitForTurn ran since the last present
   bool turnMeasured_ = false;                 // and its cost teaches the margin
   Clock::time_point turnStart_{};             // when the turn was to begin (its wake-up time)
+  Clock::duration turnWakeLateness_{};        // how much later it woke
   std::optional<Clock::time_point> turnDue_;  // when its present was due
   bool turnLate_ = false;                     // its frame was ready after that
   std::array<Clock::duration, kWakeWindow> wakeLateness_{};  // recent sleeps' lateness

@@ -20,6 +20,14 @@ Duration WithSafety(Duration cost) {
   const auto share = std::chrono::duration_cast<Duration>(cost * TurnMargin::kSafetyShare);
   return cost + std::max(share, TurnMargin::kLeastSafety);
 }
+
+// The given percentile of the first `counted` durations.
+Duration Percentile(std::array<Duration, TurnMargin::kWindow> sorted, int counted, int percent) {
+  const int rank = std::max(0, (counted * percent + 99) / 100 - 1);
+  std::nth_element(sorted.begin(), sorted.begin() + rank, sorted.begin() + counted);
+  return sorted[size_t(rank)];
+}
+
 }  // namespace
 
 void TurnMargin::SetPeriod(Duration period) {
@@ -30,18 +38,22 @@ void TurnMargin::SetPeriod(Duration period) {
   Update();
 }
 
+Duration TurnMargin::Lateness() const {
+  const int counted = std::min(turns_, kWindow);
+  // With the whole window, the third largest.
+  return counted == 0 ? Duration::zero() : Percentile(lateness_, counted, 98);
+}
+
 Duration TurnMargin::Needed() const {
   const int counted = std::min(turns_, kWindow);
   if (counted == 0) return kFloor;
-  std::array<Duration, kWindow> sorted = costs_;
-  // The 99th percentile of `counted` costs: with the whole window, the second largest.
-  const int rank = std::max(0, (counted * 99 + 99) / 100 - 1);
-  std::nth_element(sorted.begin(), sorted.begin() + rank, sorted.begin() + counted);
-  return std::max(kFloor, WithSafety(sorted[size_t(rank)]));
+  // With the whole window, the second largest cost.
+  return std::max(kFloor, WithSafety(Percentile(costs_, counted, 99)) + Lateness());
 }
 
-void TurnMargin::AddTurn(Duration cost) {
+void TurnMargin::AddTurn(Duration cost, Duration wakeLateness) {
   costs_[size_t(turns_ % kWindow)] = cost;
+  lateness_[size_t(turns_ % kWindow)] = wakeLateness;
   ++turns_;
   lastCost_ = cost;
   const Duration needed = Needed();
@@ -53,7 +65,7 @@ void TurnMargin::AddTurn(Duration cost) {
 }
 
 void TurnMargin::NoteLateTurn() {
-  if (lastCost_ < period_) forCost_ = std::max(forCost_, WithSafety(lastCost_));
+  if (lastCost_ < period_) forCost_ = std::max(forCost_, WithSafety(lastCost_) + Lateness());
   Update();
 }
 

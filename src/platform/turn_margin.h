@@ -1,8 +1,10 @@
 // How long before its present a turn of the main loop begins when input is read late
-// (input_latency = low): long enough for what recent turns cost, from the moment the turn was to
-// begin (so a late wake-up counts) to the moment its frame was ready. The margin is the recent
-// turns' 99th percentile plus a safety share, up at once when turns cost more or a turn made its
-// frame late, and down slowly; plus an allowance for what the turns' cost does not show (a
+// (input_latency = low): long enough for what recent turns cost, from the moment the turn woke to
+// the moment its frame was ready, and for how late the turns woke. The margin is the recent turns'
+// 99th percentile of cost plus a safety share, plus the 98th percentile of their wake-ups'
+// lateness (a rare late wake-up on a quiet machine is no reason to read every frame's input
+// earlier; frequent ones on a loaded machine are); up at once when turns cost more or a turn made
+// its frame late, and down slowly; plus an allowance for what the turns' cost does not show (a
 // display's own work before its vertical blank), which a missed blank doubles at once and which
 // fades over a minute.
 #pragma once
@@ -33,8 +35,9 @@ class TurnMargin {
   // The display's frame period; the margin never exceeds it (then the turn begins right after
   // the previous present, as with input_latency = standard). Forgets the turns seen.
   void SetPeriod(Duration period);
-  // One turn's cost: from when it was to begin to when its frame was ready to present.
-  void AddTurn(Duration cost);
+  // One turn's cost, from when it woke to when its frame was ready to present, and how much later
+  // than it was to begin it woke.
+  void AddTurn(Duration cost, Duration wakeLateness = Duration::zero());
   // The last turn was ready after its frame was due: the margin takes its cost (with the safety
   // share) at once, unless the turn took over a period (a stall no margin covers).
   void NoteLateTurn();
@@ -42,7 +45,8 @@ class TurnMargin {
   void NoteMissedBlank();
 
   Duration Margin() const { return margin_; }
-  // What the recent turns need: their 99th percentile plus the safety share (at least kFloor).
+  // What the recent turns need: their cost's 99th percentile plus the safety share, plus their
+  // lateness's 98th percentile (at least kFloor).
   Duration Needed() const;
 
  private:
@@ -52,7 +56,11 @@ class TurnMargin {
   Duration forCost_ = kFloor;  // the part for the turns' cost
   Duration allowance_{};       // the part late frames added
   Duration margin_ = kFloor;   // their sum, within kFloor and the period
+  // The recent wake-ups' lateness the margin covers.
+  Duration Lateness() const;
+
   std::array<Duration, kWindow> costs_{};
+  std::array<Duration, kWindow> lateness_{};
   int turns_ = 0;  // turns seen since SetPeriod
   Duration lastCost_{};
 };

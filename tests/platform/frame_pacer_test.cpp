@@ -173,8 +173,8 @@ TEST(FramePacer, TheTurnWaitsOncePerPresent) {
   const int sleepsBefore = loop.clock().sleeps;
   std::vector<Turn> turns;
   for (int i = 0; i < 100; ++i) turns.push_back(loop.Run(500us, 4));
-  // One sleep for the turn and one before the present, per present.
-  EXPECT_EQ(loop.clock().sleeps - sleepsBefore, 200);
+  // One sleep per present, the turn's: the frame is not held back once ready.
+  EXPECT_EQ(loop.clock().sleeps - sleepsBefore, 100);
   EXPECT_EQ(LateFrames(turns, k60Hz), 0);
   // The four frames' work is what the margin covers.
   EXPECT_GE(loop.pacer().Margin(), 2ms);
@@ -226,8 +226,9 @@ TEST(FramePacer, ALoadedMachineMakesNoMoreLateFramesThanStandardInput) {
         EXPECT_GE(loop.pacer().Margin(), 6ms) << "vsync " << vsync;
       }
     }
-    // The margin learns the late wake-ups from the first one or two.
-    EXPECT_LE(late[1], late[0] + 2) << "vsync " << vsync;
+    // The margin learns the late wake-ups once a few have come: one alone is no reason to read
+    // every frame's input earlier.
+    EXPECT_LE(late[1], late[0] + 3) << "vsync " << vsync;
   }
 }
 
@@ -282,6 +283,20 @@ TEST(TurnMargin, FollowsTheCostsUpAtOnceAndDownSlowly) {
   for (int i = 0; i < 60 * 30; ++i) margin.AddTurn(4ms);
   EXPECT_LT(margin.Margin(), 5100us);
   EXPECT_GE(margin.Margin(), 5ms);
+}
+
+TEST(TurnMargin, CoversWakeUpsLateOftenButNotARareOne) {
+  TurnMargin margin;
+  margin.SetPeriod(k60Hz);
+  for (int i = 0; i < TurnMargin::kWindow; ++i) margin.AddTurn(1ms, 100us);
+  EXPECT_EQ(margin.Margin(), 1600us) << "cost, its safety, the usual lateness";
+  // Two wake-ups 4 ms late among 128: the margin stays where it was.
+  margin.AddTurn(1ms, 4ms);
+  margin.AddTurn(1ms, 4ms);
+  EXPECT_EQ(margin.Margin(), 1600us);
+  // A third is a habit of this machine's: covered at once.
+  margin.AddTurn(1ms, 4ms);
+  EXPECT_EQ(margin.Margin(), 5500us);
 }
 
 TEST(TurnMargin, ALateTurnsCostCountsAtOnce) {
