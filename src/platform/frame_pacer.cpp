@@ -29,6 +29,8 @@ constexpr double kMissedBlank = 1.5;
 constexpr std::chrono::microseconds kSpinAllowance{50};
 constexpr std::chrono::microseconds kLeastSpin{100};
 constexpr std::chrono::microseconds kMostSpin{1500};
+// With late input, frames of a period this long or longer (100 Hz and below) show once ready.
+constexpr std::chrono::milliseconds kShowAtOnceFrom{10};
 
 class SystemClock final : public PacerClock {
  public:
@@ -189,7 +191,10 @@ void FramePacer::BeforePresent() {
   if (ready > deadline_ + period_) deadline_ = ready;  // a whole frame behind: start afresh
   // A turn that began a margin before its deadline presents as soon as its frame is ready: its
   // wake-up keeps the frames on their period, and holding the frame back would only age its input.
-  if (!(turnBegun_ && lateInput_)) WaitUntil(deadline_);
+  // Not at high refresh rates: there the hold costs little and the turns' unevenness is a larger
+  // share of a short period.
+  const bool showAtOnce = turnBegun_ && lateInput_ && period_ >= kShowAtOnceFrom;
+  if (!showAtOnce) WaitUntil(deadline_);
   deadline_ += period_;
 }
 

@@ -8,8 +8,8 @@
 // With late input (input_latency = low) a turn of the main loop does not begin right after the
 // previous present: WaitForTurn sleeps until a margin (TurnMargin) before the next present is due
 // (the pacer's own deadline, or the display's next vertical blank predicted from the recent
-// presents), so the input the turn reads is as fresh as the frame's work allows; the frame then
-// shows as soon as it is ready (the wake-ups keep the frames on their period).
+// presents), so the input the turn reads is as fresh as the frame's work allows; at 100 Hz or less
+// the frame then shows as soon as it is ready (the wake-ups keep the frames on their period).
 //
 // Waits sleep until an absolute time on the monotonic clock and spin only the last fraction of a
 // millisecond that recent wake-ups were late by.
@@ -57,7 +57,7 @@ class FramePacer {
   // the present (otherwise); nothing while probing or when less than kLeastIdle would be left.
   std::optional<Clock::time_point> IdleUntil();
   // Call right before presenting: while pacing is on, waits for this frame's turn, unless the turn
-  // began a margin before it (late input), whose frame shows as soon as it is ready.
+  // began a margin before it (late input) at 100 Hz or less, whose frame shows once it is ready.
   void BeforePresent();
   // Call right after presenting.
   void AfterPresent();

@@ -173,11 +173,18 @@ TEST(FramePacer, TheTurnWaitsOncePerPresent) {
   const int sleepsBefore = loop.clock().sleeps;
   std::vector<Turn> turns;
   for (int i = 0; i < 100; ++i) turns.push_back(loop.Run(500us, 4));
-  // One sleep per present, the turn's: the frame is not held back once ready.
+  // One sleep per present, the turn's: at 60 Hz the frame is not held back once ready.
   EXPECT_EQ(loop.clock().sleeps - sleepsBefore, 100);
   EXPECT_EQ(LateFrames(turns, k60Hz), 0);
   // The four frames' work is what the margin covers.
   EXPECT_GE(loop.pacer().Margin(), 2ms);
+
+  // At 144 Hz the frame waits for its deadline as well: two sleeps per present.
+  Loop fast(true, 144, Display{false, std::chrono::nanoseconds(1000000000 / 144)});
+  for (int i = 0; i < 100; ++i) fast.Run(500us);
+  const int fastBefore = fast.clock().sleeps;
+  for (int i = 0; i < 100; ++i) fast.Run(500us);
+  EXPECT_EQ(fast.clock().sleeps - fastBefore, 200);
 }
 
 TEST(FramePacer, IdleWorkHasTheWaitOncePerPresentAndCostsNoFrame) {
