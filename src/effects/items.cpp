@@ -131,7 +131,6 @@ void EffectManager::ReleaseItems(EffectKind kind, float x, float y) {
 }
 
 void EffectManager::UpdateItems(float shipX, float shipY) {
-  const bool drawn = !PixelWorkSkipped();  // hundreds of items after a boss
   for (auto it = items.begin(); it != items.end();) {
     MoverRecord& item = *it;
     if (item.life < 1) {
@@ -139,14 +138,12 @@ void EffectManager::UpdateItems(float shipX, float shipY) {
       continue;
     }
     const ItemType type = TypeOf(item);
-    if (drawn && (type == ItemType::kExtraShip || type == ItemType::kBomb)) {
+    if (type == ItemType::kExtraShip || type == ItemType::kBomb) {
       const int aura = type == ItemType::kExtraShip ? kExtraShipAuraAnimation : kBombAuraAnimation;
       DrawAnimation(itemImages, aura, static_cast<int>(item.x - kAuraOffset),
                     static_cast<int>(item.y - kAuraOffset));
     }
-    if (drawn) {
-      DrawAnimation(itemImages, item.timer, static_cast<int>(item.x), static_cast<int>(item.y));
-    }
+    DrawAnimation(itemImages, item.timer, static_cast<int>(item.x), static_cast<int>(item.y));
 
     item.x += ScaleSpeed(item.vx);
     item.y += ScaleSpeed(item.vy);

@@ -3,7 +3,9 @@
 // (CMakeLists.txt), so a compiler flag or processor cannot change a bit.
 #include "movers/play_math.h"
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 namespace playmath {
@@ -22,35 +24,31 @@ constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
 constexpr double kExactReduction = 0x1p+20;  // quarter turns up to which the reduction is exact
 
 constexpr double Factorial(int n) { return n <= 1 ? 1.0 : n * Factorial(n - 1); }
-constexpr double InverseFactorial(int n) { return 1.0 / Factorial(n); }
+
+// The Taylor coefficients of sine and cosine: (-1)^(n/2 + 1) / n!, so +1/2!, +1/3!, -1/4!, -1/5!...
+constexpr std::array<double, 19> kCoefficients = [] {
+  std::array<double, 19> c{};
+  for (int n = 0; n < 19; ++n) c[size_t(n)] = ((n / 2) % 2 == 1 ? 1.0 : -1.0) / Factorial(n);
+  return c;
+}();
+
+// The series in r^2 by Horner's rule, from the term of r^top down to that of r^2 or r^3.
+double Series(double r2, int top) {
+  double p = kCoefficients[size_t(top)];
+  for (int n = top - 2; n >= 2; n -= 2) p = kCoefficients[size_t(n)] + r2 * p;
+  return p;
+}
 
 // sin r for |r| <= pi/4 (a hair more): the terms up to r^17; the next is below 2^-62 of the result.
 double SinNear(double r) {
   const double r2 = r * r;
-  double p = -InverseFactorial(17);
-  p = InverseFactorial(15) + r2 * p;
-  p = -InverseFactorial(13) + r2 * p;
-  p = InverseFactorial(11) + r2 * p;
-  p = -InverseFactorial(9) + r2 * p;
-  p = InverseFactorial(7) + r2 * p;
-  p = -InverseFactorial(5) + r2 * p;
-  p = InverseFactorial(3) + r2 * p;
-  return r - r * r2 * p;
+  return r - r * r2 * Series(r2, 17);
 }
 
 // cos r for |r| <= pi/4: the terms up to r^18.
 double CosNear(double r) {
   const double r2 = r * r;
-  double p = InverseFactorial(18);
-  p = -InverseFactorial(16) + r2 * p;
-  p = InverseFactorial(14) + r2 * p;
-  p = -InverseFactorial(12) + r2 * p;
-  p = InverseFactorial(10) + r2 * p;
-  p = -InverseFactorial(8) + r2 * p;
-  p = InverseFactorial(6) + r2 * p;
-  p = -InverseFactorial(4) + r2 * p;
-  p = 0.5 + r2 * p;
-  return 1.0 - r2 * p;
+  return 1.0 - r2 * Series(r2, 18);
 }
 
 // x = r + quarter * pi/2 with |r| <= pi/4 (beyond kExactReduction quarter turns, x is first

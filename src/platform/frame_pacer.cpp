@@ -136,11 +136,12 @@ void FramePacer::WaitUntil(Clock::time_point when) {
   while (clock_.Now() < when) clock_.Yield();
 }
 
-void FramePacer::SleepUntil(Clock::time_point when) {
+FramePacer::Clock::duration FramePacer::SleepUntil(Clock::time_point when) {
   clock_.SleepUntil(when);
-  wakeLateness_[size_t(wakes_ % kWakeWindow)] =
-      std::max(Clock::duration::zero(), clock_.Now() - when);
+  const auto late = std::max(Clock::duration::zero(), clock_.Now() - when);
+  wakeLateness_[size_t(wakes_ % kWakeWindow)] = late;
   ++wakes_;
+  return late;
 }
 
 std::optional<FramePacer::Clock::time_point> FramePacer::IdleUntil() {
@@ -172,9 +173,8 @@ void FramePacer::WaitForTurn() {
   }
   // Sleeping only: waking a little late costs the turn part of its margin, which the margin
   // learns from, and no frame.
-  SleepUntil(wake);
+  turnWakeLateness_ = SleepUntil(wake);
   turnStart_ = wake;
-  turnWakeLateness_ = std::max(Clock::duration::zero(), clock_.Now() - wake);
 }
 
 void FramePacer::BeforePresent() {

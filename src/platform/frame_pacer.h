@@ -88,8 +88,8 @@ class FramePacer {
  private:
   // Sleeps until `when` less the spin time, then spins to it.
   void WaitUntil(Clock::time_point when);
-  // Sleeps until `when` and notes how late the wake-up came.
-  void SleepUntil(Clock::time_point when);
+  // Sleeps until `when` and notes how late the wake-up came; returns that.
+  Clock::duration SleepUntil(Clock::time_point when);
   // The interval a display that paces us keeps: the mean of the recent intervals near the period.
   Clock::duration SteadyInterval() const;
   const Clock::duration& Interval(int back) const;  // 0: the last one

@@ -36,6 +36,21 @@ constexpr uint32_t kSnapshotEvery = 1800;  // frames between two kept states of 
 // The most of each frame's wait the look-ahead takes.
 constexpr std::chrono::steady_clock::duration kLookAheadSlice = std::chrono::milliseconds(8);
 
+// Frames played unseen and unheard while it lives: drawing and sound calls are dropped.
+class UnseenAndUnheard {
+ public:
+  UnseenAndUnheard() : pixels_(SkipPixelWork(true)), sounds_(SkipSoundWork(true)) {}
+  ~UnseenAndUnheard() {
+    SkipSoundWork(sounds_);
+    SkipPixelWork(pixels_);
+  }
+  UnseenAndUnheard(const UnseenAndUnheard&) = delete;
+  UnseenAndUnheard& operator=(const UnseenAndUnheard&) = delete;
+
+ private:
+  bool pixels_, sounds_;  // the settings before
+};
+
 // Copies a list of records whose formation links point into the list itself: the copy's links
 // point at the copy's records.
 void CopyLinkedList(const MoverList& from, MoverList& to) {
@@ -357,26 +372,27 @@ void ReplaySession::SeekTo(ShootGame& game, uint32_t frame) {
   // The last frame is always played seen: the replay ends as it would.
   frame = std::min(frame, playing->frameCount - 1);
   if (frame == framesPlayed_) return;
-  const bool pixelsSkipped = SkipPixelWork(true);
-  const bool soundsSkipped = SkipSoundWork(true);
   const int32_t musicBefore = currentMusic;
-  // From the latest state kept at or before the frame (the look-ahead's included), when it lies
-  // behind or ahead of the frame played next.
-  const Snapshot* start = nullptr;
-  const auto kept = snapshots_.upper_bound(frame);
-  if (kept != snapshots_.begin()) start = std::prev(kept)->second.get();
-  if (ahead_ && ahead_->framesPlayed <= frame &&
-      (start == nullptr || ahead_->framesPlayed > start->framesPlayed)) {
-    start = ahead_.get();
+  {
+    const UnseenAndUnheard unseen;
+    // From the latest state kept at or before the frame (the look-ahead's included), when it lies
+    // behind or ahead of the frame played next.
+    const Snapshot* start = nullptr;
+    const auto kept = snapshots_.upper_bound(frame);
+    if (kept != snapshots_.begin()) start = std::prev(kept)->second.get();
+    if (ahead_ && ahead_->framesPlayed <= frame &&
+        (start == nullptr || ahead_->framesPlayed > start->framesPlayed)) {
+      start = ahead_.get();
+    }
+    if (start != nullptr && (start->framesPlayed > framesPlayed_ || frame < framesPlayed_)) {
+      RestoreSnapshot(game, *start);
+    } else if (frame < framesPlayed_) {
+      Rewind(game);
+    }
+    while (framesPlayed_ < frame && !verdict.finished && !game.quitRequested) {
+      PlayUnseenFrame(game);
+    }
   }
-  if (start != nullptr && (start->framesPlayed > framesPlayed_ || frame < framesPlayed_)) {
-    RestoreSnapshot(game, *start);
-  } else if (frame < framesPlayed_) {
-    Rewind(game);
-  }
-  while (framesPlayed_ < frame && !verdict.finished && !game.quitRequested) PlayUnseenFrame(game);
-  SkipSoundWork(soundsSkipped);
-  SkipPixelWork(pixelsSkipped);
   // The music of the frame jumped to plays on from where it is in that frame; effects start
   // again with the frames shown.
   if (currentMusic != musicBefore) {
@@ -404,8 +420,7 @@ void ReplaySession::LookAhead(ShootGame& game, std::chrono::steady_clock::time_p
   const ReplayVerdict verdictHere = verdict;
   const size_t debugTextHere = DebugTextLength();
   const uint32_t padHere = servedPad_;
-  const bool pixelsSkipped = SkipPixelWork(true);
-  const bool soundsSkipped = SkipSoundWork(true);
+  const UnseenAndUnheard unseen;
   lookingAhead_ = true;
   if (fromAhead) RestoreSnapshot(game, *ahead_);
   constexpr int kFramesBetweenLooks = 16;  // at the clock
@@ -424,8 +439,6 @@ void ReplaySession::LookAhead(ShootGame& game, std::chrono::steady_clock::time_p
   // The rest of the loop's turn reads the input of the frame shown last, as it would have.
   servedPad_ = padHere;
   InjectInput(static_cast<int>(padHere & ~kReplayGiveUp), playMillis_);
-  SkipSoundWork(soundsSkipped);
-  SkipPixelWork(pixelsSkipped);
 }
 
 uint32_t ReplaySession::LookedAheadTo() const { return ahead_ ? ahead_->framesPlayed : 0; }
@@ -482,7 +495,6 @@ void ReplaySession::StopWatching(ShootGame& game) {
   playing.reset();
   snapshots_.clear();
   ahead_.reset();
-  FollowWithLookAhead(nullptr);
   watching = false;
   fromList = false;
   verdict = ReplayVerdict{};

@@ -1,12 +1,12 @@
 # Shared opening of the window test scripts: skip and fail, the checks that DATA, the screen probe
 # and the X tools are there, a work folder removed at exit with the game and Xvfb stopped, and the
-# display started. Sourced after the script has set build and probe.
+# display started. Sourced after the script has set build (and probe, if it uses one).
 skip() { echo "SKIPPED: $*"; exit 77; }
 fail() { echo "FAILED: $*"; exit 1; }
 
 [ -e "$build/DATA/.stamp" ] || skip "DATA has not been generated in $build (build the assets target)"
-[ -x "$probe" ] || skip "the screen probe is not built ($probe)"
-for tool in Xvfb xdotool xwininfo import convert; do
+[ -z "${probe:-}" ] || [ -x "$probe" ] || skip "the screen probe is not built ($probe)"
+for tool in Xvfb xdotool xwininfo import convert identify; do
   command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps.sh test)"
 done
 

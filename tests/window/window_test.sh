@@ -7,28 +7,8 @@
 set -uo pipefail
 game=$1
 build=$2
-skip() { echo "SKIPPED: $*"; exit 77; }
-fail() { echo "FAILED: $*"; exit 1; }
-
-[ -e "$build/DATA/.stamp" ] || skip "DATA has not been generated in $build (build the assets target)"
-for tool in Xvfb xdotool import identify; do
-  command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps.sh test)"
-done
-
-work=$(mktemp -d)
-xvfb_pid=""
-game_pid=""
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Xvfb, and the report on a window that never came, as the installed-game tests have them.
-source "$(dirname "$0")/../install/screen.sh"
-start_display
+# shellcheck source=window_prelude.sh
+source "$(dirname "$0")/window_prelude.sh"
 
 ln -s "$build/DATA" "$work/DATA"
 # In a sanitizer build the X and GL libraries' own allocations at exit are not the game's leaks.

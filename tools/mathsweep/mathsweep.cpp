@@ -4,31 +4,19 @@
 // game's own results (the same everywhere if they are portable), the calls where the C library
 // differs from them, and how often each differs from a long double reference rounded to float.
 // scripts/check-debian runs it on both sides of the check, plain and with FMA masked.
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <initializer_list>
 
 #include "movers/play_math.h"
 
 namespace {
 
-uint32_t Bits(float v) {
-  uint32_t b;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
-uint64_t Bits(double v) {
-  uint64_t b;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
-float FromBits(uint32_t b) {
-  float v;
-  std::memcpy(&v, &b, sizeof v);
-  return v;
-}
+uint32_t Bits(float v) { return std::bit_cast<uint32_t>(v); }
+uint64_t Bits(double v) { return std::bit_cast<uint64_t>(v); }
+float FromBits(uint32_t b) { return std::bit_cast<float>(b); }
 
 struct Tally {
   const char* name;
