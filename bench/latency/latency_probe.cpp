@@ -1,7 +1,8 @@
 // Key to screen, measured from outside: starts the real game under its own Xvfb, presses keys
 // through XTEST and reads the window's pixels with XGetImage until the change shows. Measures the
 // title menu's cursor (Down) and the pause screen in play (P, and P again to resume); watches
-// every present of the window (the DAMAGE extension) for the present-to-present intervals, and
+// every present of the window (the DAMAGE extension) for the present-to-present intervals and
+// for each tap's time to the present that drew its change (the probe's own looks left out), and
 // the game's main thread's processor time at the title. A benchmark, never a test:
 //
 //   bench_latency GAME BUILD_DIR [--hz 60|144] [--ini LINE]... [--taps N] [--display N]
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -33,6 +35,7 @@
 #include <fstream>
 #include <functional>
 #include <numeric>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -99,6 +102,11 @@ Summary Summarise(std::vector<double> values) {
   return s;
 }
 
+// A key press and when the probe saw its change.
+struct Tap {
+  std::chrono::steady_clock::time_point pressed, seen;
+};
+
 void PrintLatency(const char* what, const std::vector<double>& ms) {
   const Summary s = Summarise(ms);
   std::printf("%-22s %3zu taps: mean %6.2f ms  median %6.2f  p95 %6.2f  min %6.2f  max %6.2f\n",
@@ -140,6 +148,12 @@ class PresentWatch {
       times_.push_back(Clock::time_point(std::chrono::nanoseconds(ns)));
     }
     if (times_.empty()) Fail("no present of the window was seen (DAMAGE)");
+  }
+  // The last damage in (after, upto]; after Stop. The present that drew what was seen at `upto`.
+  std::optional<Clock::time_point> LastIn(Clock::time_point after, Clock::time_point upto) const {
+    const auto end = std::upper_bound(times_.begin(), times_.end(), upto);
+    if (end == times_.begin() || *(end - 1) <= after) return std::nullopt;
+    return *(end - 1);
   }
   // Presents (damage within a millisecond counts as one) from `from` on; after Stop.
   std::vector<Clock::time_point> Since(Clock::time_point from) const {
@@ -208,10 +222,23 @@ class Window_ {
         XGetImage(display_, window_, gx, gy, unsigned(gw), unsigned(gh), AllPlanes, ZPixmap);
     if (image == nullptr) Fail("cannot read the window's pixels");
     std::vector<uint32_t> pixels(size_t(gw) * size_t(gh));
+    // The usual layout (32 bits, 0xRRGGBB in the machine's order) is read directly: asking Xlib
+    // pixel by pixel would add most of a millisecond to every look, and so to every figure.
+    const bool direct = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 &&
+                        image->green_mask == 0xFF00 && image->blue_mask == 0xFF &&
+                        image->byte_order == (std::endian::native == std::endian::little
+                                                  ? LSBFirst
+                                                  : MSBFirst);
     for (int row = 0; row < gh; ++row) {
+      const char* line = image->data + size_t(row) * size_t(image->bytes_per_line);
       for (int col = 0; col < gw; ++col) {
-        pixels[size_t(row) * size_t(gw) + size_t(col)] =
-            uint32_t(XGetPixel(image, col, row)) & 0xFFFFFFu;
+        uint32_t pixel = 0;
+        if (direct) {
+          std::memcpy(&pixel, line + size_t(col) * 4, 4);
+        } else {
+          pixel = uint32_t(XGetPixel(image, col, row));
+        }
+        pixels[size_t(row) * size_t(gw) + size_t(col)] = pixel & 0xFFFFFFu;
       }
     }
     XDestroyImage(image);
@@ -377,6 +404,15 @@ int main(int argc, char** argv) {
   xvfbLog = work + "/xvfb.out";
   xvfbPid = xvfb;
   static Display* mainDisplay = nullptr;
+  // A window may go between listing it and asking about it (SDL makes the game's window anew for
+  // its renderer while it starts): such a window is passed over. Other errors end the run.
+  XSetErrorHandler([](Display* display, XErrorEvent* error) -> int {
+    if (error->error_code == BadWindow || error->error_code == BadDrawable) return 0;
+    char text[256] = "";
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    Fail(std::string("X error: ") + text + " (request " + std::to_string(error->request_code) +
+         ")");
+  });
   XSetIOErrorHandler([](Display* lost) -> int {
     const int error = errno;
     std::ifstream in(xvfbLog);
@@ -429,6 +465,8 @@ int main(int argc, char** argv) {
   };
   // Presses the key and reads the rectangle until `shown` says the change is there: the time
   // from the press to the reply that showed it, in milliseconds (negative: not within a second).
+  // The press and that reply's time are kept in lastTap.
+  Tap lastTap;
   auto measure = [&](KeySym key, int x, int y, int w, int h,
                      const std::function<bool(const std::vector<uint32_t>&)>& shown) {
     XSync(display, False);
@@ -438,7 +476,8 @@ int main(int argc, char** argv) {
     while (Clock::now() - pressed < std::chrono::seconds(1)) {
       const auto pixels = view.Grab(x, y, w, h);
       if (shown(pixels)) {
-        latency = Millis(Clock::now() - pressed).count();
+        lastTap = {pressed, Clock::now()};
+        latency = Millis(lastTap.seen - pressed).count();
         break;
       }
       std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -501,11 +540,13 @@ int main(int argc, char** argv) {
 
   // The menu cursor: Down moves it; a multiple of four taps brings it back to the first entry.
   std::vector<double> cursor;
+  std::vector<Tap> cursorTaps, pauseTaps, resumeTaps;
   const auto cursorFrom = Clock::now();
   for (int i = 0; i < options.taps; ++i) {
     const double ms = cursorMoves(XK_Down);
     if (ms < 0) cleanup(), Fail("the menu cursor did not move within a second");
     cursor.push_back(ms);
+    cursorTaps.push_back(lastTap);
     SleepMs(gap(chance));
   }
   const auto cursorTo = Clock::now();
@@ -546,11 +587,13 @@ int main(int argc, char** argv) {
                               [&](const auto& pixels) { return wordShown(pixels) > 0.9; });
     if (on < 0) break;  // the game ended (the ship lost): P no longer pauses
     pause.push_back(on);
+    pauseTaps.push_back(lastTap);
     SleepMs(gap(chance));
     const double off = measure(XK_p, kWordX, kWordY, kWordW, kWordH,
                                [&](const auto& pixels) { return wordShown(pixels) < 0.5; });
     if (off < 0) break;
     resume.push_back(off);
+    resumeTaps.push_back(lastTap);
   }
   const auto playTo = Clock::now();
 
@@ -576,6 +619,20 @@ int main(int argc, char** argv) {
   PrintLatency("title menu cursor", cursor);
   PrintLatency("pause in play", pause);
   PrintLatency("resume", resume);
+  // The same taps to the present that drew the change (its damage event), without the time the
+  // probe's looks add.
+  auto toPresent = [&](const std::vector<Tap>& taps) {
+    std::vector<double> ms;
+    for (const Tap& t : taps) {
+      if (const auto drawn = presents.LastIn(t.pressed, t.seen)) {
+        ms.push_back(Millis(*drawn - t.pressed).count());
+      }
+    }
+    return ms;
+  };
+  PrintLatency("cursor, to its present", toPresent(cursorTaps));
+  PrintLatency("pause, to its present", toPresent(pauseTaps));
+  PrintLatency("resume, to its present", toPresent(resumeTaps));
   PrintIntervals("presents, title", atRest);
   PrintIntervals("presents, cursor taps",
                  PresentIntervals(presents.Since(cursorFrom), cursorTo, periodMs));

@@ -1,9 +1,10 @@
 // The game's own backend: a resizable SDL2 window showing the 640 x 480 framebuffer through a
-// streaming texture (scaled to the window's real pixels with black bars, by whole factors where
-// they fit unless zandrelle.ini asks for a smooth fit), vsync or our own frame limiter for pacing
-// (each turn of the main loop sleeping first, so it reads input a margin before its present),
-// keyboard and controllers, SDL2_mixer sound. Alt+Enter switches window and full screen for this
-// run; F12 saves a screenshot. The window size the player gives is kept in zandrelle.ini.
+// streaming texture (drawn by GL, or by SDL's own renderer where the GL is a software one), scaled
+// to the window's real pixels with black bars, by whole factors where they fit unless
+// zandrelle.ini asks for a smooth fit; vsync or our own frame limiter for pacing (each turn of the
+// main loop sleeping first, so it reads input a margin before its present), keyboard and
+// controllers, SDL2_mixer sound. Alt+Enter switches window and full screen for this run; F12
+// saves a screenshot. The window size the player gives is kept in zandrelle.ini.
 #include <SDL.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/backend.h"
@@ -78,7 +80,9 @@ class SdlBackend final : public Backend {
                                SDL_WINDOWPOS_CENTERED, size.width, size.height, flags);
     if (window_ != nullptr) renderer_ = MakeRenderer(window_);
     if (renderer_ != nullptr) {
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+      // The frame is opaque: its alpha byte is ignored, so the copy to the window blends
+      // nothing (and is a plain copy where the window's pixels have this layout).
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888,
                                    SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
     }
     if (texture_ == nullptr) {
@@ -253,8 +257,42 @@ class SdlBackend final : public Backend {
     SDL_Renderer* renderer =
         SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (renderer != nullptr && SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr &&
+        RastersOnTheProcessor(renderer)) {
+      // Such a GL draws the frame on the processor and then hands the display a copy anyway,
+      // milliseconds a frame that the key waits for. SDL's own renderer hands over the frame
+      // itself (through shared memory where the display offers it), in a tenth of the time.
+      // Where the video driver offers no window surface for it, the GL renderer is made again.
+      SDL_DestroyRenderer(renderer);
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+      if (renderer != nullptr) return renderer;
+      SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+      renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+    }
     if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     return renderer;
+  }
+
+  // True for an OpenGL renderer whose GL is a software rasteriser (Mesa's llvmpipe, softpipe or
+  // swrast: a machine or virtual display without a GPU, Xvfb among them).
+  static bool RastersOnTheProcessor(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr ||
+        std::string_view(info.name).substr(0, 6) != "opengl" ||
+        SDL_GL_GetCurrentContext() == nullptr) {
+      return false;
+    }
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString != nullptr ? getString(kGlRenderer) : nullptr;
+    if (name == nullptr) return false;
+    const std::string_view gl(reinterpret_cast<const char*>(name));
+    for (const std::string_view software : {"llvmpipe", "softpipe", "Software Rasterizer"}) {
+      if (gl.find(software) != std::string_view::npos) return true;
+    }
+    return false;
   }
 
   // The window mode's own size: the screen's, or three quarters of it for window mode 8.
@@ -352,7 +390,7 @@ class SdlBackend final : public Backend {
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;  // 640 x 480 ARGB, refilled at every present
+  SDL_Texture* texture_ = nullptr;  // 640 x 480 XRGB, refilled at every present
   bool windowed_ = true;            // as now shown; Alt+Enter changes it, not the saved mode
   double scale_ = 1.0;              // window size relative to the screen
   bool videoStarted_ = false;       // SDL's video part started
