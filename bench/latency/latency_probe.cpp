@@ -104,8 +104,14 @@ Summary Summarise(std::vector<double> values) {
 
 // A key press and when the probe saw its change.
 struct Tap {
-  std::chrono::steady_clock::time_point pressed, seen;
+  Clock::time_point pressed, seen;
 };
+
+std::vector<double> KeyToScreen(const std::vector<Tap>& taps) {
+  std::vector<double> ms;
+  for (const Tap& t : taps) ms.push_back(Millis(t.seen - t.pressed).count());
+  return ms;
+}
 
 void PrintLatency(const char* what, const std::vector<double>& ms) {
   const Summary s = Summarise(ms);
@@ -407,7 +413,7 @@ int main(int argc, char** argv) {
   // A window may go between listing it and asking about it (SDL makes the game's window anew for
   // its renderer while it starts): such a window is passed over. Other errors end the run.
   XSetErrorHandler([](Display* display, XErrorEvent* error) -> int {
-    if (error->error_code == BadWindow || error->error_code == BadDrawable) return 0;
+    if (error->error_code == BadWindow) return 0;
     char text[256] = "";
     XGetErrorText(display, error->error_code, text, sizeof text);
     Fail(std::string("X error: ") + text + " (request " + std::to_string(error->request_code) +
@@ -463,27 +469,24 @@ int main(int argc, char** argv) {
     SleepMs(30);
     press(key, false);
   };
-  // Presses the key and reads the rectangle until `shown` says the change is there: the time
-  // from the press to the reply that showed it, in milliseconds (negative: not within a second).
-  // The press and that reply's time are kept in lastTap.
-  Tap lastTap;
+  // Presses the key and reads the rectangle until `shown` says the change is there: the press
+  // and the time of the reply that showed it (nothing: not within a second).
   auto measure = [&](KeySym key, int x, int y, int w, int h,
                      const std::function<bool(const std::vector<uint32_t>&)>& shown) {
     XSync(display, False);
     press(key, true);
     const auto pressed = Clock::now();
-    double latency = -1;
+    std::optional<Tap> seen;
     while (Clock::now() - pressed < std::chrono::seconds(1)) {
       const auto pixels = view.Grab(x, y, w, h);
       if (shown(pixels)) {
-        lastTap = {pressed, Clock::now()};
-        latency = Millis(lastTap.seen - pressed).count();
+        seen = Tap{pressed, Clock::now()};
         break;
       }
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     press(key, false);
-    return latency;
+    return seen;
   };
 
   // The title's menu: the logo fades out, Z shows the menu, where Down moves the cursor (and Up
@@ -506,9 +509,9 @@ int main(int argc, char** argv) {
   auto cursorRow = [&] {
     return cursorRowOf(view.Grab(kMarkX, kMenuTop, kMarkW, kRows * kRowHeight));
   };
-  auto cursorMoves = [&](KeySym key) {
+  auto cursorMoves = [&](KeySym key) -> std::optional<Tap> {
     const int before = cursorRow();
-    if (before < 0) return -1.0;
+    if (before < 0) return std::nullopt;
     return measure(key, kMarkX, kMenuTop, kMarkW, kRows * kRowHeight,
                    [&](const std::vector<uint32_t>& pixels) {
                      const int now = cursorRowOf(pixels);
@@ -521,9 +524,9 @@ int main(int argc, char** argv) {
     tap(XK_z);
     SleepMs(500);
     if (cursorRow() != 0) continue;
-    menu = cursorMoves(XK_Down) >= 0;
+    menu = cursorMoves(XK_Down).has_value();
     SleepMs(200);
-    if (menu && cursorMoves(XK_Up) < 0) cleanup(), Fail("the menu cursor did not come back");
+    if (menu && !cursorMoves(XK_Up)) cleanup(), Fail("the menu cursor did not come back");
   }
   if (!menu) cleanup(), Fail("the title menu never showed");
 
@@ -539,14 +542,12 @@ int main(int argc, char** argv) {
   const double restSeconds = std::chrono::duration<double>(restTo - restFrom).count();
 
   // The menu cursor: Down moves it; a multiple of four taps brings it back to the first entry.
-  std::vector<double> cursor;
-  std::vector<Tap> cursorTaps, pauseTaps, resumeTaps;
+  std::vector<Tap> cursor;
   const auto cursorFrom = Clock::now();
   for (int i = 0; i < options.taps; ++i) {
-    const double ms = cursorMoves(XK_Down);
-    if (ms < 0) cleanup(), Fail("the menu cursor did not move within a second");
-    cursor.push_back(ms);
-    cursorTaps.push_back(lastTap);
+    const auto moved = cursorMoves(XK_Down);
+    if (!moved) cleanup(), Fail("the menu cursor did not move within a second");
+    cursor.push_back(*moved);
     SleepMs(gap(chance));
   }
   const auto cursorTo = Clock::now();
@@ -579,21 +580,19 @@ int main(int argc, char** argv) {
     for (size_t i : word) same += pixels[i] == first[i] ? 1 : 0;
     return double(same) / double(word.size());
   };
-  std::vector<double> pause, resume;
+  std::vector<Tap> pause, resume;
   const auto playFrom = Clock::now();
   for (int i = 0; i < options.taps; ++i) {
     SleepMs(gap(chance));
-    const double on = measure(XK_p, kWordX, kWordY, kWordW, kWordH,
-                              [&](const auto& pixels) { return wordShown(pixels) > 0.9; });
-    if (on < 0) break;  // the game ended (the ship lost): P no longer pauses
-    pause.push_back(on);
-    pauseTaps.push_back(lastTap);
+    const auto on = measure(XK_p, kWordX, kWordY, kWordW, kWordH,
+                            [&](const auto& pixels) { return wordShown(pixels) > 0.9; });
+    if (!on) break;  // the game ended (the ship lost): P no longer pauses
+    pause.push_back(*on);
     SleepMs(gap(chance));
-    const double off = measure(XK_p, kWordX, kWordY, kWordW, kWordH,
-                               [&](const auto& pixels) { return wordShown(pixels) < 0.5; });
-    if (off < 0) break;
-    resume.push_back(off);
-    resumeTaps.push_back(lastTap);
+    const auto off = measure(XK_p, kWordX, kWordY, kWordW, kWordH,
+                             [&](const auto& pixels) { return wordShown(pixels) < 0.5; });
+    if (!off) break;
+    resume.push_back(*off);
   }
   const auto playTo = Clock::now();
 
@@ -616,9 +615,9 @@ int main(int argc, char** argv) {
               view.height());
   for (const auto& line : options.ini) std::printf(" [%s]", line.c_str());
   std::printf("%s\n", options.ini.empty() ? " (none)" : "");
-  PrintLatency("title menu cursor", cursor);
-  PrintLatency("pause in play", pause);
-  PrintLatency("resume", resume);
+  PrintLatency("title menu cursor", KeyToScreen(cursor));
+  PrintLatency("pause in play", KeyToScreen(pause));
+  PrintLatency("resume", KeyToScreen(resume));
   // The same taps to the present that drew the change (its damage event), without the time the
   // probe's looks add.
   auto toPresent = [&](const std::vector<Tap>& taps) {
@@ -630,9 +629,9 @@ int main(int argc, char** argv) {
     }
     return ms;
   };
-  PrintLatency("cursor, to its present", toPresent(cursorTaps));
-  PrintLatency("pause, to its present", toPresent(pauseTaps));
-  PrintLatency("resume, to its present", toPresent(resumeTaps));
+  PrintLatency("cursor, to its present", toPresent(cursor));
+  PrintLatency("pause, to its present", toPresent(pause));
+  PrintLatency("resume, to its present", toPresent(resume));
   PrintIntervals("presents, title", atRest);
   PrintIntervals("presents, cursor taps",
                  PresentIntervals(presents.Since(cursorFrom), cursorTo, periodMs));

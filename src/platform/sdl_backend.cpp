@@ -6,6 +6,7 @@
 // controllers, SDL2_mixer sound. Alt+Enter switches window and full screen for this run; F12
 // saves a screenshot. The window size the player gives is kept in zandrelle.ini.
 #include <SDL.h>
+#include <SDL_opengl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -253,10 +254,16 @@ class SdlBackend final : public Backend {
            ("," + std::string(asked) + ",").find("," + name + ",") != std::string::npos;
   }
 
-  static SDL_Renderer* MakeRenderer(SDL_Window* window) {
+  // The display's renderer with vsync: a GPU's where there is one.
+  static SDL_Renderer* MakeVsyncRenderer(SDL_Window* window) {
     SDL_Renderer* renderer =
         SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+    return renderer;
+  }
+
+  static SDL_Renderer* MakeRenderer(SDL_Window* window) {
+    SDL_Renderer* renderer = MakeVsyncRenderer(window);
     if (renderer != nullptr && SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr &&
         RastersOnTheProcessor(renderer)) {
       // Such a GL draws the frame on the processor and then hands the display a copy anyway,
@@ -268,7 +275,7 @@ class SdlBackend final : public Backend {
       renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
       if (renderer != nullptr) return renderer;
       SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
-      renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+      renderer = MakeVsyncRenderer(window);
     }
     if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     return renderer;
@@ -283,10 +290,9 @@ class SdlBackend final : public Backend {
         SDL_GL_GetCurrentContext() == nullptr) {
       return false;
     }
-    using GetString = const unsigned char* (*)(unsigned);
-    constexpr unsigned kGlRenderer = 0x1F01;
-    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    const unsigned char* name = getString != nullptr ? getString(kGlRenderer) : nullptr;
+    const auto getString =
+        reinterpret_cast<decltype(&glGetString)>(SDL_GL_GetProcAddress("glGetString"));
+    const GLubyte* name = getString != nullptr ? getString(GL_RENDERER) : nullptr;
     if (name == nullptr) return false;
     const std::string_view gl(reinterpret_cast<const char*>(name));
     for (const std::string_view software : {"llvmpipe", "softpipe", "Software Rasterizer"}) {
