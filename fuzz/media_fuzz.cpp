@@ -12,9 +12,9 @@
 #include <string>
 
 #include "input_file.h"
-#include "platform/image_store.h"
-#include "platform/mixer_sounds.h"
-#include "platform/sound_check.h"
+#include "platform/media/image_store.h"
+#include "platform/media/mixer_sounds.h"
+#include "platform/media/sound_check.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/settings_file.h"
+#include "platform/files/settings_file.h"
 
 namespace {
 

@@ -40,12 +40,12 @@
 #include "enemies/enemy_kinds.h"
 #include "frame/game_frame.h"
 #include "platform/backend.h"
-#include "platform/blend_kernels.h"
-#include "platform/headless.h"
-#include "platform/image_store.h"
+#include "platform/render/blend_kernels.h"
+#include "platform/headless/headless.h"
+#include "platform/media/image_store.h"
 #include "platform/platform.h"
-#include "platform/recording.h"
-#include "platform/renderer.h"
+#include "platform/recording/recording.h"
+#include "platform/render/renderer.h"
 #include "shell/shoot_game.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "frame/game_frame.h"
 #include "frame/sound_bank.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "records/replay_file.h"
 #include "shell/shoot_game.h"

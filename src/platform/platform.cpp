@@ -20,11 +20,11 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/font_store.h"
-#include "platform/image_store.h"
+#include "platform/media/font_store.h"
+#include "platform/media/image_store.h"
 #include "platform/random_source.h"
-#include "platform/renderer.h"
-#include "platform/resident_pages.h"
+#include "platform/render/renderer.h"
+#include "platform/render/resident_pages.h"
 
 namespace platform {
 namespace {

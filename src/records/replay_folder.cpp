@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/file_writer.h"
+#include "platform/files/file_writer.h"
 
 namespace fs = std::filesystem;
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <span>
 
-#include "platform/file_writer.h"
+#include "platform/files/file_writer.h"
 
 constexpr int kRankingEntries = 20;
 constexpr int kNameLength = 8;

@@ -20,7 +20,7 @@
 #include "frame/game_frame.h"
 #include "frame/sound_bank.h"
 #include "frame/version.h"
-#include "platform/file_writer.h"
+#include "platform/files/file_writer.h"
 #include "platform/platform.h"
 #include "records/replay_folder.h"
 #include "records/save_file.h"

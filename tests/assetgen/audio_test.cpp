@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "frame/sound_files.h"
-#include "platform/sound_check.h"
+#include "platform/media/sound_check.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "frame/game_frame.h"
 #include "frame/sound_bank.h"
 #include "platform/platform.h"
-#include "platform/recording.h"
+#include "platform/recording/recording.h"
 
 class EffectsTest : public ::testing::Test {
  protected:

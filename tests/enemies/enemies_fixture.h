@@ -13,7 +13,7 @@
 #include "frame/game_frame.h"
 #include "frame/sound_bank.h"
 #include "platform/platform.h"
-#include "platform/recording.h"
+#include "platform/recording/recording.h"
 #include "shell/shoot_game.h"
 
 class EnemiesTest : public ::testing::Test {

@@ -10,7 +10,7 @@
 
 #include "frame/key_hints.h"
 #include "platform/platform.h"
-#include "platform/recording.h"
+#include "platform/recording/recording.h"
 #include "records/save_file.h"
 
 namespace {

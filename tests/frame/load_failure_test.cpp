@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/recording.h"
+#include "platform/recording/recording.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "frame/game_frame.h"
-#include "platform/recording.h"
+#include "platform/recording/recording.h"
 #include "records/save_file.h"
 #include "support/temp_dir.h"
 

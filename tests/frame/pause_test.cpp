@@ -11,7 +11,7 @@
 
 #include "frame/game_frame.h"
 #include "platform/platform.h"
-#include "platform/recording.h"
+#include "platform/recording/recording.h"
 #include "support/temp_dir.h"
 
 namespace {

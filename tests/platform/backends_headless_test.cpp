@@ -11,7 +11,7 @@
 
 #include "platform/backend.h"
 #include "platform/backends_wav.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
 
 namespace {

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "platform/backends_wav.h"
-#include "platform/file_bytes.h"
-#include "platform/mixer_sounds.h"
+#include "platform/files/file_bytes.h"
+#include "platform/media/mixer_sounds.h"
 #include "platform/platform.h"
-#include "platform/recording.h"
-#include "platform/sound_check.h"
+#include "platform/recording/recording.h"
+#include "platform/media/sound_check.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <tuple>
 
-#include "platform/screen_fit.h"
+#include "platform/sdl/screen_fit.h"
 
 namespace {
 

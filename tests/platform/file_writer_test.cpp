@@ -3,7 +3,7 @@
 // more), writes as an ordinary user in a child process, and looks at what is left: the file meant
 // holds the new bytes or its old ones whole, no temporary file stays, links stay links, and every
 // write that kept nothing is said in one line naming the file and the reason.
-#include "platform/file_writer.h"
+#include "platform/files/file_writer.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -3,7 +3,7 @@
 // present), on a display that the pacer paces and on one that paces through vsync. With late input
 // the input a frame shows is read a margin before its present, and no frame comes late that came
 // on time before; the margin follows the turns' cost.
-#include "platform/frame_pacer.h"
+#include "platform/sdl/frame_pacer.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/turn_margin.h"
+#include "platform/sdl/turn_margin.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Picture loading and handles: BMP files written by the test (24-bit with its key colour, 32-bit
 // with alpha), cells and cuts that share one decoded picture, and damaged files that must come
 // back as -1 quickly and without a crash. Also the font store's rendered text.
-#include "platform/image_store.h"
+#include "platform/media/image_store.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/font_store.h"
-#include "platform/renderer.h"
+#include "platform/media/font_store.h"
+#include "platform/render/renderer.h"
 #include "tiny_jpeg.h"
 
 namespace platform {

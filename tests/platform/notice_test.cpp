@@ -10,8 +10,8 @@
 
 #include "platform/backend.h"
 #include "platform/platform.h"
-#include "platform/recording.h"
-#include "platform/renderer.h"
+#include "platform/recording/recording.h"
+#include "platform/render/renderer.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The recording backend that every other test reads: calls with the blend and tint in force and
 // their frame, scripted input and clock, stand-in pictures of the right size, failing paths, and
 // real decoding when asked for.
-#include "platform/recording.h"
+#include "platform/recording/recording.h"
 
 #include <gtest/gtest.h>
 

@@ -17,12 +17,12 @@
 
 #include "frame/game_frame.h"
 #include "platform/backend.h"
-#include "platform/image_store.h"
-#include "platform/picture.h"
+#include "platform/media/image_store.h"
+#include "platform/render/picture.h"
 #include "platform/platform.h"
 #include "platform/random_source.h"
-#include "platform/recording.h"
-#include "platform/renderer.h"
+#include "platform/recording/recording.h"
+#include "platform/render/renderer.h"
 #include "platform/test_sprites.h"
 #include "shell/shoot_game.h"
 

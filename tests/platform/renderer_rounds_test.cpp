@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/image_store.h"
-#include "platform/renderer.h"
+#include "platform/media/image_store.h"
+#include "platform/render/renderer.h"
 #include "platform/test_sprites.h"
 #include "support/as_player.h"
 

@@ -11,9 +11,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/picture.h"
+#include "platform/render/picture.h"
 #include "platform/random_source.h"
-#include "platform/renderer.h"
+#include "platform/render/renderer.h"
 #include "test_sprites.h"
 
 namespace platform {

@@ -1,7 +1,7 @@
 // The software renderer on small fixtures: blend arithmetic on known pixels, transparency by key
 // colour and by alpha, tint, clipping at every edge, turned, stretched and quad drawings, and
 // coordinates that must never reach outside the framebuffer or the picture.
-#include "platform/renderer.h"
+#include "platform/render/renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <limits>
 #include <vector>
 
-#include "platform/image_store.h"
+#include "platform/media/image_store.h"
 
 namespace platform {
 namespace {

@@ -13,9 +13,9 @@
 #include <limits>
 #include <vector>
 
-#include "platform/blend_kernels.h"
-#include "platform/image_store.h"
-#include "platform/renderer.h"
+#include "platform/render/blend_kernels.h"
+#include "platform/media/image_store.h"
+#include "platform/render/renderer.h"
 
 namespace platform {
 namespace {

@@ -10,10 +10,10 @@
 #include <memory>
 #include <vector>
 
-#include "platform/blend_kernels.h"
-#include "platform/picture.h"
+#include "platform/render/blend_kernels.h"
+#include "platform/render/picture.h"
 #include "platform/random_source.h"
-#include "platform/renderer.h"
+#include "platform/render/renderer.h"
 #include "test_sprites.h"
 
 namespace platform {

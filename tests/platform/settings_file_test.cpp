@@ -1,7 +1,7 @@
 // zandrelle.ini: defaults without a file, the player's settings and bindings read, and everything
 // unusable (garbage, unknown names, a key bound twice, a 10 MB line) reported once per line with
 // its default used while the rest still counts; rewriting keeps the player's lines.
-#include "platform/settings_file.h"
+#include "platform/files/settings_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -10,7 +10,7 @@
 
 #include "frame/game_frame.h"
 #include "platform/platform.h"
-#include "platform/recording.h"
+#include "platform/recording/recording.h"
 #include "records/save_file.h"
 #include "shell/shoot_game.h"
 

@@ -14,7 +14,7 @@
 #include "frame/sound_bank.h"
 #include "movers/lock_entry.h"
 #include "platform/platform.h"
-#include "platform/recording.h"
+#include "platform/recording/recording.h"
 #include "player/player.h"
 #include "records/save_file.h"
 

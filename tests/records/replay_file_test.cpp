@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_writer.h"
+#include "platform/files/file_writer.h"
 #include "records/replay_folder.h"
 #include "support/temp_dir.h"
 

@@ -27,7 +27,7 @@
 #include "frame/game_frame.h"
 #include "frame/sound_bank.h"
 #include "platform/platform.h"
-#include "platform/recording.h"
+#include "platform/recording/recording.h"
 #include "records/save_file.h"
 #include "shell/shoot_game.h"
 #include "support/as_player.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "frame/game_frame.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "records/replay_file.h"
 #include "shell/replay_session.h"

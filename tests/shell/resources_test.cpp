@@ -12,7 +12,7 @@
 
 #include "frame/load_failure.h"
 #include "frame/sound_bank.h"
-#include "platform/recording.h"
+#include "platform/recording/recording.h"
 #include "shell/shoot_game.h"
 
 namespace {

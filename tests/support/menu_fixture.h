@@ -7,7 +7,7 @@
 
 #include "frame/game_frame.h"
 #include "platform/platform.h"
-#include "platform/recording.h"
+#include "platform/recording/recording.h"
 #include "shell/shoot_game.h"
 
 constexpr int kRankingGlyphBase = 1000;

@@ -18,7 +18,7 @@
 #include "frame/sound_bank.h"
 #include "frame/version.h"
 #include "game_state.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "records/replay_file.h"
 #include "runner_options.h"

@@ -1,0 +1,386 @@
+// Reading and writing zandrelle.ini. Settings are one table, each entry a key and the small
+// function that takes its value; the key bindings share one entry per action. Lines are walked in
+// place, so a huge line costs one pass over it and no copy.
+#include "platform/files/settings_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+
+namespace platform {
+namespace {
+
+struct ActionInfo {
+  const char* key;                    // the setting's key in the file
+  std::vector<const char*> defaults;  // default key names
+};
+
+const std::array<ActionInfo, kActionCount>& Actions() {
+  static const std::array<ActionInfo, kActionCount> actions = {{
+      {"key_up", {"Up", "Keypad 8", "W"}},
+      {"key_down", {"Down", "Keypad 2", "S"}},
+      {"key_left", {"Left", "Keypad 4", "A"}},
+      {"key_right", {"Right", "Keypad 6", "D"}},
+      {"key_button1", {"Z"}},
+      {"key_button2", {"X"}},
+      {"key_button3", {"C"}},
+      {"key_pause", {"P", "Pause"}},
+  }};
+  return actions;
+}
+
+// Window sizes the file may give, in points.
+constexpr int kMinWindowWidth = 160;
+constexpr int kMinWindowHeight = 120;
+constexpr int kMaxWindowSide = 16384;
+
+// Problems quoted from the file are cut to this many characters.
+constexpr size_t kQuoteLimit = 40;
+
+std::string_view Trim(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(" \t\r");
+  return text.substr(first, last - first + 1);
+}
+
+std::string Quote(std::string_view text) {
+  std::string quoted(text.substr(0, kQuoteLimit));
+  for (char& c : quoted) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  if (text.size() > kQuoteLimit) quoted += "...";
+  return "'" + quoted + "'";
+}
+
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+std::optional<bool> ParseYesNo(std::string_view value) {
+  const std::string word = Lower(value);
+  if (word == "yes" || word == "true" || word == "on" || word == "1") return true;
+  if (word == "no" || word == "false" || word == "off" || word == "0") return false;
+  return std::nullopt;
+}
+
+std::optional<int> ParseInt(std::string_view text) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<WindowSize> ParseWindowSize(std::string_view value) {
+  const auto x = value.find_first_of("xX");
+  if (x == std::string_view::npos) return std::nullopt;
+  const auto width = ParseInt(Trim(value.substr(0, x)));
+  const auto height = ParseInt(Trim(value.substr(x + 1)));
+  if (!width || !height || *width < kMinWindowWidth || *height < kMinWindowHeight ||
+      *width > kMaxWindowSide || *height > kMaxWindowSide) {
+    return std::nullopt;
+  }
+  return WindowSize{*width, *height};
+}
+
+// The key codes of a comma-separated list of key names; the first unknown name on failure.
+// "Comma" names the comma key, which cannot be written in the list itself.
+bool ParseKeyList(std::string_view value, const KeyLookup& lookup, std::vector<int32_t>& keys,
+                  std::string& unknown) {
+  keys.clear();
+  while (true) {
+    const auto comma = value.find(',');
+    const std::string_view name = Trim(value.substr(0, comma));
+    const int32_t code = Lower(name) == "comma" ? ',' : (name.empty() ? 0 : lookup(name));
+    if (code == 0) {
+      unknown = std::string(name);
+      return false;
+    }
+    if (std::find(keys.begin(), keys.end(), code) == keys.end()) keys.push_back(code);
+    if (comma == std::string_view::npos) return true;
+    value.remove_prefix(comma + 1);
+  }
+}
+
+std::vector<int32_t> DefaultKeys(Action action, const KeyLookup& lookup) {
+  std::vector<int32_t> keys;
+  for (const char* name : Actions()[static_cast<size_t>(action)].defaults) {
+    if (const int32_t code = lookup(name); code != 0) keys.push_back(code);
+  }
+  return keys;
+}
+
+// The settings of the file besides the key bindings: the key, its value without a file (none for
+// one that has no value until the game keeps one), what it means, what a bad value is told it
+// should be, and how a value is taken (false for a bad one). The defaults and the commented
+// default file are made from this table.
+struct FileSetting {
+  const char* key;
+  const char* standard;
+  const char* meaning;
+  const char* expected;
+  bool (*take)(std::string_view value, Settings& settings);
+};
+
+bool TakeScaling(std::string_view value, Settings& settings) {
+  const std::string word = Lower(value);
+  if (word != "sharp" && word != "fit") return false;
+  settings.scaling = word == "sharp" ? Scaling::kSharp : Scaling::kFit;
+  return true;
+}
+
+bool TakePauseOnFocusLoss(std::string_view value, Settings& settings) {
+  const auto yes = ParseYesNo(value);
+  if (yes) settings.pauseOnFocusLoss = *yes;
+  return yes.has_value();
+}
+
+bool TakeInputLatency(std::string_view value, Settings& settings) {
+  const std::string word = Lower(value);
+  if (word != "low" && word != "standard") return false;
+  settings.inputLatency = word == "low" ? InputLatency::kLow : InputLatency::kStandard;
+  return true;
+}
+
+template <WindowSize Settings::*kWindow>
+bool TakeWindowSize(std::string_view value, Settings& settings) {
+  const auto size = ParseWindowSize(value);
+  if (size) settings.*kWindow = *size;
+  return size.has_value();
+}
+
+// clang-format off
+const auto kFileSettings = std::to_array<FileSetting>({
+    {"scaling", "sharp",
+     "sharp (whole multiples of the 640x480 picture, crisp pixels) or fit (fills the window, "
+     "smoothed)", "sharp or fit", TakeScaling},
+    {"pause_on_focus_loss", "yes", "yes or no", "yes or no", TakePauseOnFocusLoss},
+    {"input_latency", "low",
+     "low (keys read as late before each frame as its work allows) or standard", "low or standard",
+     TakeInputLatency},
+    {"window_size", nullptr, "the window of window mode 9, e.g. 1280x960",
+     "WIDTHxHEIGHT, at least 160x120", TakeWindowSize<&Settings::window>},
+    {"small_window_size", nullptr, "the same for window mode 8 (three-quarter size)",
+     "WIDTHxHEIGHT, at least 160x120", TakeWindowSize<&Settings::smallWindow>},
+});
+// clang-format on
+
+// The file a player without one gets: each setting with what it means and its default value, then
+// the key bindings with theirs.
+std::string DefaultFileText() {
+  std::string text =
+      "# Zandrelle settings. Lines are `key = value`; a line starting with # is a comment.\n";
+  for (const FileSetting& setting : kFileSettings) {
+    text += std::string("# ") + setting.key + ": " + setting.meaning + "\n";
+    if (setting.standard != nullptr)
+      text += std::string(setting.key) + " = " + setting.standard + "\n";
+  }
+  text += "# key_...: key names, several separated by commas (write Comma for the comma key).\n";
+  for (const ActionInfo& action : Actions()) {
+    std::string names;
+    for (const char* name : action.defaults)
+      names += (names.empty() ? "" : ", ") + std::string(name);
+    text += std::string(action.key) + " = " + names + "\n";
+  }
+  return text;
+}
+
+// Calls visit(number, line) for each line of the text, lines without their end.
+template <typename Visit>
+void ForEachLine(std::string_view text, Visit visit) {
+  int number = 1;
+  while (!text.empty()) {
+    const auto end = text.find('\n');
+    visit(number++, text.substr(0, end));
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+}
+
+}  // namespace
+
+Settings DefaultSettings(const KeyLookup& lookup) {
+  Settings settings;
+  for (const FileSetting& setting : kFileSettings) {
+    if (setting.standard != nullptr) setting.take(setting.standard, settings);
+  }
+  for (int i = 0; i < kActionCount; ++i) {
+    settings.keys[size_t(i)] = DefaultKeys(static_cast<Action>(i), lookup);
+  }
+  return settings;
+}
+
+Settings ParseSettings(std::string_view text, const KeyLookup& lookup,
+                       std::vector<std::string>& problems) {
+  Settings settings = DefaultSettings(lookup);
+  std::array<int, kActionCount> bindingLine{};  // line that bound each action; 0: its default
+  // A junk file holds a problem on every line: the first ones are listed, the rest only counted.
+  size_t listed = 0;
+  size_t unlisted = 0;
+  auto problem = [&](int line, const std::string& what) {
+    if (listed == kMaxSettingsProblems) {
+      ++unlisted;
+      return;
+    }
+    ++listed;
+    problems.push_back("line " + std::to_string(line) + ": " + what);
+  };
+
+  ForEachLine(text, [&](int number, std::string_view line) {
+    if (line.size() > kMaxSettingsLine) {
+      problem(number, "longer than " + std::to_string(kMaxSettingsLine) + " characters, ignored");
+      return;
+    }
+    line = Trim(line);
+    if (line.empty() || line.front() == '#') return;
+    const auto equals = line.find('=');
+    if (equals == std::string_view::npos) {
+      problem(number, Quote(line) + " is no `key = value`, ignored");
+      return;
+    }
+    const std::string key = Lower(Trim(line.substr(0, equals)));
+    const std::string_view value = Trim(line.substr(equals + 1));
+    auto bad = [&](const char* expected) {
+      problem(number, "bad value " + Quote(value) + " for " + key + " (" + expected +
+                          "), the default is used");
+    };
+    const auto setting = std::find_if(kFileSettings.begin(), kFileSettings.end(),
+                                      [&](const FileSetting& entry) { return key == entry.key; });
+    if (setting != kFileSettings.end()) {
+      if (!setting->take(value, settings)) bad(setting->expected);
+    } else {
+      const auto& actions = Actions();
+      const auto action = std::find_if(actions.begin(), actions.end(),
+                                       [&](const ActionInfo& info) { return key == info.key; });
+      if (action == actions.end()) {
+        problem(number, "unknown setting " + Quote(key) + ", ignored");
+        return;
+      }
+      const auto index = size_t(action - actions.begin());
+      std::vector<int32_t> keys;
+      std::string unknown;
+      if (!ParseKeyList(value, lookup, keys, unknown)) {
+        problem(number, (unknown.empty() ? std::string("an empty key name")
+                                         : "unknown key name " + Quote(unknown)) +
+                            " for " + key + ", its default keys are used");
+        settings.keys[index] = DefaultKeys(static_cast<Action>(index), lookup);
+        bindingLine[index] = 0;
+        return;
+      }
+      settings.keys[index] = std::move(keys);
+      bindingLine[index] = number;
+    }
+  });
+
+  // A key serves one action only. The file's bindings claim their keys in the order of their
+  // lines; one that wants a key already claimed goes back to its defaults. Defaults then take
+  // their keys, less those the file gave to another action.
+  std::vector<size_t> bound;
+  for (size_t i = 0; i < kActionCount; ++i) {
+    if (bindingLine[i] != 0) bound.push_back(i);
+  }
+  std::sort(bound.begin(), bound.end(),
+            [&](size_t a, size_t b) { return bindingLine[a] < bindingLine[b]; });
+  std::vector<int32_t> taken;
+  auto isTaken = [&](int32_t code) {
+    return std::find(taken.begin(), taken.end(), code) != taken.end();
+  };
+  for (const size_t i : bound) {
+    const auto& keys = settings.keys[i];
+    if (std::any_of(keys.begin(), keys.end(), isTaken)) {
+      problem(bindingLine[i], std::string("a key of ") + Actions()[i].key +
+                                  " is bound to another action, its default keys are used");
+      bindingLine[i] = 0;
+      continue;
+    }
+    taken.insert(taken.end(), keys.begin(), keys.end());
+  }
+  for (size_t i = 0; i < kActionCount; ++i) {
+    if (bindingLine[i] != 0) continue;
+    settings.keys[i] = DefaultKeys(static_cast<Action>(i), lookup);
+    std::erase_if(settings.keys[i], isTaken);
+  }
+  if (unlisted > 0) problems.push_back(std::to_string(unlisted) + " more problems not listed");
+  return settings;
+}
+
+std::string UpdateSettingsText(std::string_view text,
+                               const std::vector<std::pair<std::string, std::string>>& values) {
+  std::string source = text.empty() ? DefaultFileText() : std::string(text);
+  std::vector<bool> written(values.size(), false);
+  std::string out;
+  out.reserve(source.size() + 64);
+  ForEachLine(source, [&](int, std::string_view line) {
+    const std::string_view trimmed = Trim(line);
+    const auto equals = trimmed.find('=');
+    if (line.size() <= kMaxSettingsLine && !trimmed.empty() && trimmed.front() != '#' &&
+        equals != std::string_view::npos) {
+      const std::string key = Lower(Trim(trimmed.substr(0, equals)));
+      for (size_t i = 0; i < values.size(); ++i) {
+        if (key == values[i].first) {
+          out += values[i].first + " = " + values[i].second + "\n";
+          written[i] = true;
+          return;
+        }
+      }
+    }
+    out += line;
+    out += '\n';
+  });
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (!written[i]) out += values[i].first + " = " + values[i].second + "\n";
+  }
+  return out;
+}
+
+std::string FormatWindowSize(WindowSize size) {
+  return std::to_string(size.width) + "x" + std::to_string(size.height);
+}
+
+std::optional<std::string> ReadSettingsFile(const std::filesystem::path& path,
+                                            std::vector<std::string>& problems, bool* whole) {
+  if (whole != nullptr) *whole = true;
+  auto notWhole = [&](const std::string& what) {
+    problems.push_back(what);
+    if (whole != nullptr) *whole = false;
+  };
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    // Missing (or a link to a file not made yet): the defaults, and a file made when written.
+    if (errno == ENOENT) return std::nullopt;
+    notWhole(std::string("cannot be read (") + std::strerror(errno) +
+             "), the defaults are used and the file is left as it is");
+    return std::nullopt;
+  }
+  // One byte past the limit tells a file over it, whatever size the system reports.
+  std::string text(kMaxSettingsFile + 1, '\0');
+  text.resize(std::fread(text.data(), 1, text.size(), file));
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) {
+    notWhole("could not be read whole, it is left as it is");
+  } else if (text.size() > kMaxSettingsFile) {
+    text.resize(kMaxSettingsFile);
+    notWhole("longer than " + std::to_string(kMaxSettingsFile >> 20) +
+             " MB, the rest ignored and the file left as it is");
+  }
+  text.shrink_to_fit();
+  return text;
+}
+
+WriteResult WriteSettingsFile(const std::filesystem::path& path, std::string_view text,
+                              bool readWhole) {
+  if (!readWhole) {
+    return RefuseToWrite(path.string(), "it was not read whole, so it is left as it is");
+  }
+  return WriteFileSafely(path.string(), text);
+}
+
+}  // namespace platform
