@@ -4,10 +4,20 @@
 // in the file, its standard value and its range; reading, writing and the reset all go by it.
 #include "records/save_file.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
+#include <optional>
+#include <string>
 #include <type_traits>
+#include <vector>
+
+#include "platform/file_bytes.h"
 
 
 // The settings part of save.dat (bytes 440-455), and the music-test track that is never saved.
@@ -202,7 +212,11 @@ std::array<uint8_t, kSaveFileSize> EncodeSaveRecord(const SaveRecord& record) {
 void ReadSaveFile(const char* path) {
   // A short file fills the record as far as it goes; the rest keeps the start-up contents (zero).
   // Without a readable file the game starts with an empty ranking and the standard settings.
-  std::FILE* file = std::fopen(path, "rb");
+  std::FILE* file = platform::OpenPlainFile(path);
+  if (file == nullptr && errno == EINVAL) {
+    std::fprintf(stderr, "zandrelle: %s: not a plain file, the game starts with an empty ranking\n",
+                 path);
+  }
   if (file != nullptr) {
     std::array<uint8_t, kSaveFileSize> bytes{};
     const size_t count = std::fread(bytes.data(), 1, bytes.size(), file);
@@ -224,6 +238,96 @@ void ReadSaveFile(const char* path) {
   fileSettings = LiveSettings();
 }
 
+namespace {
+
+// Holds the lock of save.dat's folder while it lives: another instance of the game in the same
+// folder reads, merges and writes save.dat only after this one has. Nothing is held where the
+// folder cannot be opened (the write goes on unguarded, as it would alone).
+class FolderLock {
+ public:
+  explicit FolderLock(const char* path) {
+    std::string folder = path;
+    const auto slash = folder.rfind('/');
+    folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
+    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) return;
+    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+// The record save.dat holds now, when it can be read.
+std::optional<SaveRecord> ReadRecordNow(const char* path) {
+  std::FILE* file = platform::OpenPlainFile(path);
+  if (file == nullptr) return std::nullopt;
+  std::array<uint8_t, kSaveFileSize> bytes{};
+  const size_t count = std::fread(bytes.data(), 1, bytes.size(), file);
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) return std::nullopt;
+  SaveRecord record{};
+  DecodeSaveRecord(std::span<const uint8_t>(bytes.data(), count), record);
+  return record;
+}
+
+struct RankingEntry {
+  std::array<uint16_t, kNameLength> name{};
+  uint32_t score = 0;
+  uint16_t grade = 0;
+  bool operator==(const RankingEntry&) const = default;
+};
+
+std::vector<RankingEntry> Entries(const SaveRecord& record) {
+  std::vector<RankingEntry> entries;
+  for (int e = 0; e < kRankingEntries; ++e) {
+    entries.push_back({record.rankName[e], record.rankScore[e], record.rankGrade[e]});
+  }
+  return entries;
+}
+
+// What this instance would write (ours), merged into what another instance wrote to save.dat
+// (theirs) since this one last read or wrote it (base): the entries this instance added to the
+// ranking enter theirs as a game entering the ranking would (above the entries of equal score,
+// and only above the lowest), and each setting this instance changed replaces theirs.
+SaveRecord Merge(const SaveRecord& base, const SaveRecord& ours, const SaveRecord& theirs) {
+  std::vector<RankingEntry> added = Entries(ours);
+  for (const RankingEntry& known : Entries(base)) {
+    if (const auto found = std::find(added.begin(), added.end(), known); found != added.end()) {
+      added.erase(found);
+    }
+  }
+  std::vector<RankingEntry> ranking = Entries(theirs);
+  for (const RankingEntry& entry : added) {
+    if (entry.score <= ranking.back().score) continue;
+    const auto above = std::find_if(ranking.begin(), ranking.end(),
+                                    [&](const RankingEntry& e) { return e.score <= entry.score; });
+    ranking.insert(above, entry);
+    ranking.pop_back();
+  }
+  SaveRecord merged = theirs;
+  for (int e = 0; e < kRankingEntries; ++e) {
+    merged.rankName[e] = ranking[size_t(e)].name;
+    merged.rankScore[e] = ranking[size_t(e)].score;
+    merged.rankGrade[e] = ranking[size_t(e)].grade;
+  }
+  for (const Setting& s : kSettings) {
+    if (!Stored(s)) continue;
+    const int mine = GetValue(RecordField(ours, s), s.type);
+    if (mine != GetValue(RecordField(base, s), s.type)) SetValue(RecordField(merged, s), s.type, mine);
+  }
+  return merged;
+}
+
+}  // namespace
+
 platform::WriteResult StoreSaveFile(SaveScope scope, const char* path) {
   if (scope == SaveScope::kRankingAndSettings) {
     for (const Setting& s : kSettings) {
@@ -231,6 +335,24 @@ platform::WriteResult StoreSaveFile(SaveScope scope, const char* path) {
         SetValue(RecordField(savedRecord, s), s.type, GetValue(s.live, s.type));
       }
     }
+  }
+  // Another instance of the game in the same folder may have written save.dat since this one read
+  // it: what it wrote is merged in rather than written over, under the folder's lock.
+  const FolderLock lock(path);
+  if (const auto now = ReadRecordNow(path); now && EncodeSaveRecord(*now) != fileImage) {
+    SaveRecord base{};
+    DecodeSaveRecord(fileImage, base);
+    savedRecord = Merge(base, savedRecord, *now);
+    // The settings now stored are the ones in force (the other instance's where this one changed
+    // none), so that a later save does not put back this instance's older ones.
+    for (size_t i = 0; i < kSettingCount; ++i) {
+      const Setting& s = kSettings[i];
+      if (!Stored(s) || s.live == nullptr) continue;
+      int value = GetValue(RecordField(savedRecord, s), s.type);
+      if (s.range == SettingRange::kButton && !IsPadButton(value)) value = s.standard;
+      SetValue(s.live, s.type, value);
+    }
+    scope = SaveScope::kRankingAndSettings;
   }
   // Written beside the old file and renamed over it, so an interrupted save never leaves a damaged
   // save.dat. A read-only save.dat, or no save.dat in a folder that cannot be written, leaves the

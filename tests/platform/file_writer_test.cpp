@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -115,7 +116,8 @@ TEST(FileWriter, EveryKindOfTargetIsWrittenOrLeftWholeAndEachFailureIsSaid) {
        "file"},
       {"a folder where the file should be", [] { fs::create_directory("file"); }, kNotWritten,
        "file", "not a plain file"},
-      {"a temporary file left as a link is not followed",
+      {"a file named as the temporary files of older versions (a link) is neither followed nor "
+       "removed",
        [&] {
          Write("elsewhere", kOld);
          fs::create_symlink("elsewhere", "file.tmp");
@@ -127,6 +129,8 @@ TEST(FileWriter, EveryKindOfTargetIsWrittenOrLeftWholeAndEachFailureIsSaid) {
     TempDir dir("file-writer");
     ::chmod(".", 0777);  // the player's folder (nobody must be able to write it under root)
     c.setUp();
+    std::vector<fs::path> before;
+    for (const auto& entry : fs::recursive_directory_iterator(".")) before.push_back(entry.path());
     std::error_code error;  // a link loop has no status
     const bool existed = fs::exists(c.target, error);
     const ino_t inode = InodeOf(c.target);
@@ -165,6 +169,7 @@ TEST(FileWriter, EveryKindOfTargetIsWrittenOrLeftWholeAndEachFailureIsSaid) {
       EXPECT_EQ(Read("elsewhere"), kOld) << "written through a link";
     }
     for (const auto& entry : fs::recursive_directory_iterator(".")) {
+      if (std::find(before.begin(), before.end(), entry.path()) != before.end()) continue;
       EXPECT_FALSE(entry.path().string().ends_with(".tmp")) << entry.path() << " left behind";
     }
     if (c.said == nullptr) {

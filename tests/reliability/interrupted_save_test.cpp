@@ -202,6 +202,7 @@ TEST(UnreplaceableSave, LinkedSaveDatIsWrittenThroughItsLink) {
       if (to.starts_with("ABS/")) to = (dir.path() / to.substr(4)).string();
       fs::create_symlink(to, link);
     }
+    ReadSaveFile();  // as the game does at start-up
     savedRecord = RecordOf(2000);
     EXPECT_TRUE(StoreSaveFile(SaveScope::kRanking));
     for (const auto& [link, to] : c.links)

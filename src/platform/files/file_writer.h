@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,6 +24,7 @@ struct WriteResult {
   Status status = Status::kNotWritten;
   std::string path;    // the file meant: the one the path's links lead to
   std::string reason;  // why nothing was written, or why in place; empty when written atomically
+  bool nameTaken = false;  // WriteNewFileSafely: another file has the name (nothing said)
 
   bool Kept() const { return status != Status::kNotWritten; }
   explicit operator bool() const { return Kept(); }
@@ -32,6 +35,20 @@ struct WriteResult {
 // once per run).
 WriteResult WriteFileSafely(const std::string& path, std::span<const uint8_t> bytes);
 WriteResult WriteFileSafely(const std::string& path, std::string_view text);
+
+// Writes `bytes` as a new file at `path`, the same way, but only while no other file has that name:
+// another file that has it, or takes it while this one is written, is never replaced (nameTaken,
+// nothing said, so the caller can try another name). Other failures are said as above.
+WriteResult WriteNewFileSafely(const std::string& path, std::span<const uint8_t> bytes);
+
+// The writer's temporary files are named TARGET.PID-N.tmp, so two instances of the game never write
+// into one. The file a temporary name was meant to become; nothing for any other name.
+std::optional<std::string> TemporaryTarget(std::string_view fileName);
+// Removes, from `folder`, the writer's temporary files whose target `mine` accepts that a write cut
+// short left behind: no writer holds them and nobody wrote to them for a minute. A successful
+// write does this for its own target.
+void RemoveLeftTemporaries(const std::string& folder,
+                           const std::function<bool(std::string_view target)>& mine);
 
 // A result that keeps nothing, for a file its caller must not replace (one it could not read
 // whole), said on standard error like the writer's own failures.
