@@ -4,22 +4,26 @@
 // that are left before anything is kept, so a damaged file costs no more memory than its size.
 #include "records/replay_file.h"
 
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <utility>
 
+#include "platform/file_bytes.h"
 #include "records/background_pictures.h"
 
 namespace {
 
 constexpr char kMagic[4] = {'Z', 'R', 'P', 'L'};
 constexpr size_t kEndingOffset = 6;
+constexpr size_t kRecordedAtOffset = 8 + kGameVersionBytes;  // then the final score, the frames
+constexpr size_t kFrameCountOffset = kRecordedAtOffset + 8 + 4;
 constexpr size_t kHeaderBytes = 4116;  // up to and with the first frame's clock
 constexpr size_t kCrcBytes = 4;
 // The smallest file: header, two run counts, no runs, no sync codes, the CRC.
@@ -165,6 +169,21 @@ bool ReadRuns(Reader& in, RunList& list, uint32_t frames, bool wideValues, const
   return true;
 }
 
+// Whether a file's first bytes are those of a replay of this format; the reason when not.
+bool ReplayStart(std::span<const uint8_t> head, std::string& error) {
+  if (head.size() < 6 || std::memcmp(head.data(), kMagic, sizeof kMagic) != 0) {
+    error = "not a replay file";
+    return false;
+  }
+  const uint16_t version = static_cast<uint16_t>(head[4] | head[5] << 8);
+  if (version != kReplayFormatVersion) {
+    error = "unknown replay format version " + std::to_string(version) + " (this game reads " +
+            std::to_string(kReplayFormatVersion) + ")";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void RunList::Append(uint32_t value) {
@@ -189,6 +208,62 @@ uint32_t RunCursor::Next() {
   if (run_ >= runs_->size()) return 0;
   ++used_;
   return (*runs_)[run_].value;
+}
+
+ReplayClock::ReplayClock(const RunList& steps, uint32_t frameCount) : runs_(&steps.Runs()) {
+  uint64_t frame = 0, sum = 0;
+  for (size_t i = 0; i < runs_->size() && frame < frameCount; ++i) {
+    if (i % kRunsPerMark == 0) marks_.push_back({i, static_cast<uint32_t>(frame), sum});
+    const ReplayRun& run = (*runs_)[i];
+    const uint64_t frames = std::min<uint64_t>(run.frames, frameCount - frame);
+    frame += frames;
+    sum += frames * run.value;
+  }
+  frames_ = static_cast<uint32_t>(frame);
+  if (frames_ == 0) return;
+  firstStep_ = runs_->front().value;
+  length_ = sum - firstStep_;
+}
+
+uint64_t ReplayClock::SumThrough(uint32_t frame) const {
+  auto mark = std::upper_bound(marks_.begin(), marks_.end(), frame,
+                               [](uint32_t f, const Mark& m) { return f < m.frame; });
+  --mark;  // the first mark is at frame 0
+  uint64_t first = mark->frame, sum = mark->before;
+  for (size_t i = mark->run;; ++i) {
+    const ReplayRun& run = (*runs_)[i];
+    if (frame < first + run.frames) return sum + (frame - first + 1) * uint64_t(run.value);
+    first += run.frames;
+    sum += uint64_t(run.frames) * run.value;
+  }
+}
+
+uint64_t ReplayClock::MillisAt(uint32_t frame) const {
+  if (frames_ == 0) return 0;
+  return SumThrough(std::min(frame, frames_ - 1)) - firstStep_;
+}
+
+uint32_t ReplayClock::FirstFrameAt(uint64_t millis) const {
+  if (frames_ == 0 || millis == 0) return 0;
+  if (millis > length_) return frames_ - 1;
+  const uint64_t want = millis + firstStep_;  // in sums that hold frame 0's step
+  // The last mark whose run starts below the time wanted, then its runs.
+  auto mark = std::partition_point(marks_.begin(), marks_.end(),
+                                   [&](const Mark& m) { return m.before < want; });
+  --mark;  // the first mark's sum is 0, below any time wanted
+  uint64_t first = mark->frame, sum = mark->before;
+  for (size_t i = mark->run; first < frames_; ++i) {
+    const ReplayRun& run = (*runs_)[i];
+    const uint64_t frames = std::min<uint64_t>(run.frames, frames_ - first);
+    if (sum + frames * run.value >= want) {
+      // The first step of the run's that reaches it (the run's value is above 0 here).
+      const uint64_t steps = std::max<uint64_t>(1, (want - sum + run.value - 1) / run.value);
+      return static_cast<uint32_t>(first + steps - 1);
+    }
+    first += frames;
+    sum += frames * run.value;
+  }
+  return frames_ - 1;
 }
 
 std::vector<uint8_t> EncodeReplay(const Replay& replay) {
@@ -235,16 +310,7 @@ std::vector<uint8_t> EncodeReplay(const Replay& replay) {
 }
 
 std::optional<Replay> DecodeReplay(std::span<const uint8_t> bytes, std::string& error) {
-  if (bytes.size() < 6 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
-    error = "not a replay file";
-    return std::nullopt;
-  }
-  const uint16_t version = static_cast<uint16_t>(bytes[4] | bytes[5] << 8);
-  if (version != kReplayFormatVersion) {
-    error = "unknown replay format version " + std::to_string(version) + " (this game reads " +
-            std::to_string(kReplayFormatVersion) + ")";
-    return std::nullopt;
-  }
+  if (!ReplayStart(bytes, error)) return std::nullopt;
   if (bytes.size() < kSmallestFile) {
     error = "damaged: truncated (" + std::to_string(bytes.size()) + " bytes)";
     return std::nullopt;
@@ -331,36 +397,71 @@ uint64_t ReplayLengthMillis(const Replay& replay) {
   return millis;
 }
 
+namespace {
+
+// Reads up to `size` bytes at the file's position into bytes (appended); false when fewer came.
+bool ReadInto(std::FILE* file, std::vector<uint8_t>& bytes, size_t size) {
+  const size_t at = bytes.size();
+  bytes.resize(at + size);
+  return std::fread(bytes.data() + at, 1, size, file) == size;
+}
+
+}  // namespace
+
 std::optional<Replay> ReadReplayFile(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot be read";
+  std::FILE* file = platform::OpenPlainFile(path.c_str());
+  if (file == nullptr) {
+    error = path + (errno == EINVAL ? ": not a replay file (not a plain file)" : ": cannot be read");
     return std::nullopt;
   }
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (size < 0 || static_cast<uint64_t>(size) > kLargestFile) {
-    error = path + ": not a replay file (" + (size < 0 ? "unreadable size" : "too large") + ")";
-    return std::nullopt;
+  struct stat info {};
+  std::optional<Replay> replay;
+  if (::fstat(::fileno(file), &info) != 0 || info.st_size < 0) {
+    error = "cannot be read";
+  } else if (static_cast<uint64_t>(info.st_size) > kLargestFile) {
+    error = "not a replay file (too large)";
+  } else {
+    // The first bytes tell a replay from anything else before the rest is read.
+    const size_t size = static_cast<size_t>(info.st_size);
+    std::vector<uint8_t> bytes;
+    bytes.reserve(std::min(size, kHeaderBytes));
+    if (!ReadInto(file, bytes, std::min<size_t>(size, 6))) {
+      error = "cannot be read";
+    } else if (ReplayStart(bytes, error)) {
+      bytes.reserve(size);
+      if (!ReadInto(file, bytes, size - bytes.size())) {
+        error = "cannot be read";
+      } else {
+        replay = DecodeReplay(bytes, error);
+      }
+    }
   }
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-    error = path + ": cannot be read";
-    return std::nullopt;
-  }
-  auto replay = DecodeReplay(bytes, error);
+  std::fclose(file);
   if (!replay) error = path + ": " + error;
   return replay;
 }
 
-std::optional<ReplayEnding> PeekReplayEnding(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  char head[kEndingOffset + 1] = {};
-  if (!in.read(head, sizeof head)) return std::nullopt;
-  if (std::memcmp(head, kMagic, sizeof kMagic) != 0) return std::nullopt;
-  const int version = static_cast<uint8_t>(head[4]) | static_cast<uint8_t>(head[5]) << 8;
-  const auto ending = static_cast<uint8_t>(head[kEndingOffset]);
-  if (version != kReplayFormatVersion || ending > 3) return std::nullopt;
-  return static_cast<ReplayEnding>(ending);
+std::optional<ReplayHeader> ReadReplayHeader(const std::string& path) {
+  std::FILE* file = platform::OpenPlainFile(path.c_str());
+  if (file == nullptr) return std::nullopt;
+  struct stat info {};
+  std::vector<uint8_t> head;
+  const bool read = ::fstat(::fileno(file), &info) == 0 && info.st_size >= 0 &&
+                    static_cast<uint64_t>(info.st_size) >= kSmallestFile &&
+                    static_cast<uint64_t>(info.st_size) <= kLargestFile &&
+                    ReadInto(file, head, kFrameCountOffset + 4);
+  std::fclose(file);
+  std::string error;
+  if (!read || !ReplayStart(head, error) ||
+      head[kEndingOffset] > static_cast<uint8_t>(ReplayEnding::kGameClear)) {
+    return std::nullopt;
+  }
+  Reader in(head);
+  in.Skip(kRecordedAtOffset);
+  ReplayHeader header;
+  header.ending = static_cast<ReplayEnding>(head[kEndingOffset]);
+  header.recordedAt = in.U64();
+  header.finalScore = in.U32();
+  header.frameCount = in.U32();
+  return header;
 }

@@ -62,6 +62,37 @@ class RunCursor {
   uint32_t used_ = 0;  // frames of runs_[run_] already handed out
 };
 
+// The recorded clock of a replay's frames, from its clock-step runs, without a number per frame
+// (a replay may claim far more frames than it has runs): the clock at a frame, and the first frame
+// that reaches a time. 64-bit: a replay's clock may run past 2^32 ms. Frame 0's step is where the
+// clock starts, so the clock there is 0.
+class ReplayClock {
+ public:
+  ReplayClock() = default;
+  ReplayClock(const RunList& steps, uint32_t frameCount);
+  // The clock at a frame (milliseconds from frame 0); frames past the last read as the last.
+  uint64_t MillisAt(uint32_t frame) const;
+  uint64_t LengthMillis() const { return length_; }
+  // The first frame whose clock is at least `millis`; the last frame when none is.
+  uint32_t FirstFrameAt(uint64_t millis) const;
+
+ private:
+  // Every kRunsPerMark-th run: its index, its first frame, and the steps summed before it.
+  struct Mark {
+    size_t run = 0;
+    uint32_t frame = 0;
+    uint64_t before = 0;
+  };
+  static constexpr size_t kRunsPerMark = 64;
+  const std::vector<ReplayRun>* runs_ = nullptr;
+  std::vector<Mark> marks_;
+  uint32_t frames_ = 0;     // frames the runs cover, at most the replay's frame count
+  uint64_t firstStep_ = 0;  // frame 0's step, left out of every clock
+  uint64_t length_ = 0;     // the clock at the last frame
+  // The steps summed up to and with the frame (frame < frames_).
+  uint64_t SumThrough(uint32_t frame) const;
+};
+
 struct Replay {
   ReplayEnding ending = ReplayEnding::kCutShort;
   bool godMode = false;     // the runner's --god
@@ -97,6 +128,12 @@ std::optional<Replay> DecodeReplay(std::span<const uint8_t> bytes, std::string& 
 uint64_t ReplayLengthMillis(const Replay& replay);
 // Reads and decodes a replay file; the reason names the file.
 std::optional<Replay> ReadReplayFile(const std::string& path, std::string& error);
-// The ending stored at its fixed place in a replay file's first bytes, without reading the rest;
-// nothing when the file is not a replay of this format.
-std::optional<ReplayEnding> PeekReplayEnding(const std::string& path);
+// What the fixed first bytes of a replay file say, without reading the rest (nor checking it):
+// nothing when they are not those of a replay of this format, or the file's size cannot be one.
+struct ReplayHeader {
+  ReplayEnding ending = ReplayEnding::kCutShort;
+  uint64_t recordedAt = 0;
+  uint32_t finalScore = 0;
+  uint32_t frameCount = 0;
+};
+std::optional<ReplayHeader> ReadReplayHeader(const std::string& path);

@@ -2,14 +2,19 @@
 // keeps it from growing without end (a game that entered the ranking is never pruned).
 #include "records/replay_folder.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,6 +26,14 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr const char* kReplayExtension = ".zrp";
+// The most replays of one second and one score: names up to -1000.
+constexpr int kCopiesOfOneName = 1000;
+
+// Says each folder problem once per run.
+void SayOnce(const std::string& message) {
+  static std::set<std::string> said;
+  if (said.insert(message).second) std::fprintf(stderr, "zandrelle: %s\n", message.c_str());
+}
 
 std::string NameStem(const Replay& replay) {
   const std::time_t when = static_cast<std::time_t>(replay.recordedAt);
@@ -37,19 +50,45 @@ std::string StoreReplay(const std::string& folder, const Replay& replay, std::st
   std::error_code code;
   fs::create_directories(folder, code);
   const std::string stem = NameStem(replay);
-  // Two games may end in the same second with the same score (the runner is quick).
-  fs::path path;
-  for (int n = 1;; ++n) {
-    path = fs::path(folder) / (stem + (n > 1 ? "-" + std::to_string(n) : "") + kReplayExtension);
-    if (!fs::exists(path, code) || n > 1000) break;
-  }
   const auto bytes = EncodeReplay(replay);
-  if (const auto written = platform::WriteFileSafely(path.string(), bytes); !written) {
-    error = written.path + ": " + written.reason;
-    return {};
+  // Two games may end in the same second with the same score (the runner is quick, and two
+  // instances of the game may share the folder): each takes a name no file has, and a name taken
+  // meanwhile by another instance is never written over.
+  for (int n = 1; n <= kCopiesOfOneName; ++n) {
+    const fs::path path =
+        fs::path(folder) / (stem + (n > 1 ? "-" + std::to_string(n) : "") + kReplayExtension);
+    const auto written = platform::WriteNewFileSafely(path.string(), bytes);
+    if (written.nameTaken) continue;
+    if (!written) {
+      error = written.path + ": " + written.reason;
+      return {};
+    }
+    PruneReplayFolder(folder);
+    return path.string();
   }
-  PruneReplayFolder(folder);
-  return path.string();
+  error = (fs::path(folder) / (stem + kReplayExtension)).string() + ": not saved: " +
+          std::to_string(kCopiesOfOneName) + " replays of that second and score are already kept";
+  std::fprintf(stderr, "zandrelle: %s\n", error.c_str());
+  return {};
+}
+
+std::string ReplayFolderProblem(const std::string& folder) {
+  std::error_code code;
+  const auto status = fs::status(folder, code);
+  if (code || !fs::exists(status)) return {};  // made with the first replay
+  if (!fs::is_directory(status)) return "the folder " + folder + " is a file: no game is kept";
+  // A folder that cannot be listed hides every replay and is never pruned; one that cannot be
+  // written keeps no game.
+  fs::directory_iterator listing(folder, code);
+  if (code) {
+    return "the folder " + folder + " cannot be read (" + code.message() +
+           "): replays are neither listed nor removed";
+  }
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+    return "the folder " + folder + " cannot be written (" + std::strerror(errno) +
+           "): no game is kept";
+  }
+  return {};
 }
 
 namespace {
@@ -80,7 +119,7 @@ std::optional<ReplayName> ParseReplayName(std::string_view name) {
   std::string_view rest = name.substr(16, name.size() - 16 - kExtension.size());
   ReplayName parts;
   if (const auto dash = rest.find('-'); dash != std::string_view::npos) {
-    const auto copy = Digits(rest.substr(dash + 1), 1001);
+    const auto copy = Digits(rest.substr(dash + 1), kCopiesOfOneName);
     if (!copy || *copy < 2 || rest[dash + 1] == '0') return std::nullopt;
     parts.copy = int(*copy);
     rest = rest.substr(0, dash);
@@ -107,34 +146,46 @@ std::optional<ReplayName> ParseReplayName(std::string_view name) {
 void PruneReplayFolder(const std::string& folder, size_t keep) {
   struct Candidate {
     fs::path path;
-    fs::file_time_type written;  // read once, before sorting
+    uint64_t recordedAt = 0;  // when its game ended, from its first bytes
+    bool ranked = false;
   };
   std::error_code code;
   std::vector<Candidate> replays;
-  for (fs::directory_iterator it(folder, code), end; !code && it != end; it.increment(code)) {
+  fs::directory_iterator it(folder, code);
+  if (code) {
+    if (code != std::errc::no_such_file_or_directory) SayOnce(ReplayFolderProblem(folder));
+    return;
+  }
+  for (fs::directory_iterator end; !code && it != end; it.increment(code)) {
     // A link is never the game's own: it writes plain files.
     std::error_code ignored;
     if (!it->is_regular_file(ignored) || it->is_symlink(ignored)) continue;
     if (!ParseReplayName(it->path().filename().string())) continue;
-    replays.push_back({it->path(), it->last_write_time(ignored)});
+    // Only what begins as a replay of this format may be the game's own: the rest is not read.
+    if (const auto head = ReadReplayHeader(it->path().string())) {
+      replays.push_back({it->path(), head->recordedAt, false});
+    }
   }
+  // Writes of the game's own cut short (a killed game) leave temporary files behind.
+  platform::RemoveLeftTemporaries(folder, [](std::string_view target) {
+    return ParseReplayName(target).has_value();
+  });
   if (replays.size() <= keep) return;
+  // Newest first: by when the game ended (a copied file's time of last write tells nothing), then
+  // by name.
+  std::sort(replays.begin(), replays.end(), [](const Candidate& a, const Candidate& b) {
+    return a.recordedAt != b.recordedAt ? a.recordedAt > b.recordedAt
+                                        : a.path.filename().string() > b.path.filename().string();
+  });
   // Only what reads whole as a replay of this format is the game's own, and counts.
-  std::vector<std::pair<Candidate, bool>> own;  // with whether its game entered the ranking
-  for (Candidate& candidate : replays) {
+  size_t own = 0;
+  for (const Candidate& candidate : replays) {
     std::string error;
     const auto replay = ReadReplayFile(candidate.path.string(), error);
-    if (replay) own.emplace_back(std::move(candidate), replay->ending == ReplayEnding::kEnteredRanking);
-  }
-  if (own.size() <= keep) return;
-  // Newest first: by the time of last write (the end of the game), then by name.
-  std::sort(own.begin(), own.end(), [](const auto& a, const auto& b) {
-    return a.first.written != b.first.written
-               ? a.first.written > b.first.written
-               : a.first.path.filename().string() > b.first.path.filename().string();
-  });
-  for (size_t i = keep; i < own.size(); ++i) {
-    if (!own[i].second) fs::remove(own[i].first.path, code);
+    if (!replay) continue;
+    if (++own > keep && replay->ending != ReplayEnding::kEnteredRanking) {
+      fs::remove(candidate.path, code);
+    }
   }
 }
 

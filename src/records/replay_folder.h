@@ -1,6 +1,7 @@
 // The replays/ folder beside save.dat: each finished game as YYYYMMDD-HHMMSS-SCORE.zrp (local
 // time of its end; -2, -3 ... before .zrp when the name is taken), written by the safe writer; the
-// newest 100 are kept, and every older one whose game entered the ranking. Only the game's own
+// newest 100 are kept (by when their games ended), and every older one whose game entered the
+// ranking. Only the game's own
 // replays are ever removed: anything else in the folder is never touched.
 #pragma once
 
@@ -16,12 +17,19 @@
 constexpr const char* kReplayFolder = "replays";
 constexpr size_t kReplaysKept = 100;
 
-// Writes the replay into the folder (made when missing) under a free name and prunes the folder.
-// The path written, or empty with a reason in error.
+// Writes the replay into the folder (made when missing) under a name no file has (never over
+// another, even one another instance of the game writes meanwhile) and prunes the folder. The path
+// written, or empty with a reason in error (also when the names up to -1000 are all taken).
 std::string StoreReplay(const std::string& folder, const Replay& replay, std::string& error);
+// What is wrong with the folder, for the replays screen and standard error: one that cannot be
+// read (its replays are neither listed nor removed), one that cannot be written, a file in its
+// place. Empty when it is fine or not made yet.
+std::string ReplayFolderProblem(const std::string& folder);
 // Removes all but the newest `keep` of the game's own replays, sparing those that entered the
-// ranking. The game's own: named as the game names them, a plain file, and read whole as a replay
-// of this format. Every other file neither counts nor is touched.
+// ranking, newest by when their games ended. The game's own: named as the game names them, a plain
+// file, beginning as a replay of this format (the rest of a file that does not is never read) and
+// read whole as one. Every other file neither counts nor is touched. Also removes the temporary
+// files that replay writes cut short left behind. A folder that cannot be read is said once.
 void PruneReplayFolder(const std::string& folder, size_t keep = kReplaysKept);
 
 // What a replay's file name, as the game gives it, tells.

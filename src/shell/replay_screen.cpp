@@ -12,6 +12,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "frame/game_frame.h"
 #include "frame/sound_bank.h"
@@ -76,6 +77,22 @@ void ShowCursor(ReplayScreen& screen) {
   screen.top = std::clamp(screen.top, 0, std::max(0, count - kRowsShown));
 }
 
+// Lines of at most `width` characters, broken at spaces.
+std::vector<std::string> Wrapped(const std::string& text, size_t width) {
+  std::vector<std::string> lines(1);
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(at, end - at);
+    if (!lines.back().empty() && lines.back().size() + 1 + word.size() > width) lines.emplace_back();
+    if (!lines.back().empty()) lines.back() += ' ';
+    lines.back() += word;
+    at = end + 1;
+  }
+  return lines;
+}
+
 void DrawEntry(const ReplayScreen& screen, const ReplayListing& entry, int y) {
   if (!entry.readable) {
     Text(kDateX, y, entry.fileName, Grey(), screen.smallFont);
@@ -106,6 +123,8 @@ void DrawEntry(const ReplayScreen& screen, const ReplayListing& entry, int y) {
 void ShootGame::EnterReplays() {
   ReplayScreen& screen = replayScreen;
   screen.entries = ListReplays(kReplayFolder);
+  screen.folderProblem = ReplayFolderProblem(kReplayFolder);
+  if (!screen.folderProblem.empty()) std::fprintf(stderr, "zandrelle: %s\n", screen.folderProblem.c_str());
   screen.cursor = 0;
   for (size_t i = 0; i < screen.entries.size(); ++i) {
     if (screen.entries[i].path == screen.lastWatched) screen.cursor = static_cast<int32_t>(i);
@@ -130,10 +149,18 @@ void ShootGame::ReplaysScene() {
   const uint16_t pad = ReadMenuPad();
   const bool mayAct = inputRepeat > 1 && !screen.leaving;
   const int count = static_cast<int>(screen.entries.size());
-  if (count == 0) {
+  if (!screen.folderProblem.empty()) {
+    // Said below the list, or in place of it.
+    int y = count == 0 ? 196 : 426;
+    for (const std::string& line : Wrapped(screen.folderProblem, kReasonChars)) {
+      Text(count == 0 ? 100 : kDateX, y, line, Gold(), screen.smallFont);
+      y += 14;
+    }
+  }
+  if (count == 0 && screen.folderProblem.empty()) {
     Text(150, 196, "NO REPLAYS YET", White(), screen.font);
     Text(150, 230, "Every game you play is kept here to watch again.", Grey(), screen.smallFont);
-  } else {
+  } else if (count > 0) {
     const int before = screen.cursor;
     if (mayAct && pad == kPadUp && screen.cursor > 0) screen.cursor -= 1;
     if (mayAct && pad == kPadDown && screen.cursor < count - 1) screen.cursor += 1;

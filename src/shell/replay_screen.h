@@ -19,6 +19,7 @@ struct ReplayScreen {
   int32_t font = -1;         // the lines of the list
   int32_t smallFont = -1;    // the reasons of unreadable files, the time of a watched replay
   std::vector<ReplayListing> entries;
+  std::string folderProblem;  // what keeps replays/ from being listed or written, when something does
   int32_t cursor = 0;        // the entry pointed at
   int32_t top = 0;           // the entry shown in the first row
   std::string lastWatched;   // path of the replay watched last: the cursor finds it again

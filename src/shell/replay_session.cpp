@@ -281,11 +281,7 @@ bool ReplaySession::StartPlaying(ShootGame& game) {
   restoreWatcher_ = true;
 
   const Replay& r = *playing;
-  frameTimes_.assign(1, 0);
-  frameTimes_.reserve(r.frameCount);
-  RunCursor steps(r.clockSteps);
-  (void)steps.Next();  // the first frame's step is 0: it is where the clock starts
-  for (uint32_t f = 1; f < r.frameCount; ++f) frameTimes_.push_back(frameTimes_.back() + steps.Next());
+  clock_ = ReplayClock(r.clockSteps, r.frameCount);
   verdict = ReplayVerdict{};
   watcherPad_ = watching ? ReadDevicePad() : 0;
   snapshots_.clear();
@@ -340,16 +336,12 @@ void ReplaySession::Rewind(ShootGame& game) {
 
 void ReplaySession::Watch(Replay replay) { toWatch_ = std::move(replay); }
 
-uint64_t ReplaySession::MillisAt(uint32_t frame) const {
-  if (frameTimes_.empty()) return 0;
-  return frameTimes_[std::min<size_t>(frame, frameTimes_.size() - 1)];
-}
+uint64_t ReplaySession::MillisAt(uint32_t frame) const { return clock_.MillisAt(frame); }
 
 uint32_t ReplaySession::FrameAfter(int64_t millis) const {
-  if (frameTimes_.empty()) return 0;
-  const int64_t want = std::max<int64_t>(0, int64_t(MillisAt(framesPlayed_)) + millis);
-  const auto at = std::lower_bound(frameTimes_.begin(), frameTimes_.end(), uint64_t(want));
-  return static_cast<uint32_t>(std::min<size_t>(at - frameTimes_.begin(), frameTimes_.size() - 1));
+  const uint64_t here = MillisAt(framesPlayed_);
+  const uint64_t want = millis < 0 ? here - std::min(here, uint64_t(-millis)) : here + uint64_t(millis);
+  return clock_.FirstFrameAt(want);
 }
 
 void ReplaySession::ServeRecordedFrame(ShootGame& game) {
@@ -493,6 +485,7 @@ void ReplaySession::StopWatching(ShootGame& game) {
   game.score = watcher_.score;
   game.highScore = watcher_.highScore;
   playing.reset();
+  clock_ = ReplayClock();
   snapshots_.clear();
   ahead_.reset();
   watching = false;

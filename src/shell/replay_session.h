@@ -56,7 +56,7 @@ class ReplaySession {
   const std::optional<Replay>& ToWatch() const { return toWatch_; }
   // The recorded clock at a frame and at the last frame (milliseconds from the first frame).
   uint64_t MillisAt(uint32_t frame) const;
-  uint64_t LengthMillis() const { return frameTimes_.empty() ? 0 : frameTimes_.back(); }
+  uint64_t LengthMillis() const { return clock_.LengthMillis(); }
   // Plays the replay unseen and unheard up to the given frame (from its start, or from the last
   // kept snapshot before it, when the frame lies behind), so that the next frame shown is that one.
   // Frames past the last are held at the last.
@@ -137,7 +137,7 @@ class ReplaySession {
   bool leaveNext_ = false;  // the watcher left, or the replay from the list ended
   std::optional<uint32_t> seekNext_;  // a jump asked for
   int watcherPad_ = 0;                // the watcher's pad in the frame before
-  std::vector<uint32_t> frameTimes_;  // recorded clock of each frame, from the first
+  ReplayClock clock_;  // recorded clock of each frame, from the first
   std::map<uint32_t, std::shared_ptr<const Snapshot>> snapshots_;  // by frames played
   std::shared_ptr<const Snapshot> ahead_;  // where the look-ahead stands
   bool lookingAhead_ = false;              // a mismatch or an end found now only stops it

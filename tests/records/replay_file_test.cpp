@@ -293,7 +293,8 @@ TEST(ReplayFolder, NamesAreReadOnlyAsTheGameGivesThem) {
       {"20261215-101500-123456.zrp", true, 123456, 1},
       {"20261215-101500-0.zrp", true, 0, 1},
       {"20261215-101500-4294967295-2.zrp", true, 4294967295u, 2},
-      {"20261215-235960-7-1001.zrp", true, 7, 1001},
+      {"20261215-235960-7-1000.zrp", true, 7, 1000},
+      {"20261215-235960-7-1001.zrp", false},  // the game names no more than 1000 of one second
       {"00000000-000000-5.zrp", true, 5, 1},  // the game's stamp when the local time is unknown
       {"notes.zrp", false},
       {"20261215-101500-123456.ZRP", false},
@@ -355,13 +356,15 @@ TEST(ReplayFolder, PruningTouchesNothingButTheGamesOwnReplays) {
   write("../outside.zrp", bytes);
   fs::create_symlink("../outside.zrp", fs::path(kReplayFolder) / "20250101-000000-5.zrp");
   for (const fs::path& path : foreign) fs::last_write_time(path, start);
-  // 103 games, a second apart, newer than all of that.
+  // 103 games that ended a second apart, newer than all of that; copied without their times, so
+  // that the oldest game's file was written last: the end of a game is what the file says.
   std::vector<fs::path> games;
   for (int game = 0; game < 103; ++game) {
+    r.recordedAt = 1765800000 + 60 + uint64_t(game);
     games.push_back(write("20261215-1000" + std::to_string(10 + game % 50) + "-" +
                               std::to_string(game) + ".zrp",
-                          bytes));
-    fs::last_write_time(games.back(), start + std::chrono::seconds(60 + game));
+                          EncodeReplay(r)));
+    fs::last_write_time(games.back(), start + std::chrono::seconds(300 - game));
   }
   PruneReplayFolder(kReplayFolder);
   for (const fs::path& path : foreign) EXPECT_TRUE(fs::exists(path)) << path << " was removed";

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/file_bytes.h"
+
 namespace platform {
 namespace {
 
@@ -90,6 +92,45 @@ std::optional<WindowSize> ParseWindowSize(std::string_view value) {
   return WindowSize{*width, *height};
 }
 
+// Whether the text is UTF-8 as the standard has it (no overlong form, no surrogate, nothing past
+// U+10FFFF) and holds no control character: a key name never does, and one that is not would reach
+// the key-name lookup cut at a NUL or read as the first of its bytes.
+bool IsKeyNameText(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x80) {
+      if (byte < 0x20 || byte == 0x7F) return false;
+      ++i;
+      continue;
+    }
+    size_t length = 0;
+    uint32_t code = 0;
+    if (byte >= 0xC2 && byte <= 0xDF) {
+      length = 2, code = byte & 0x1F;
+    } else if (byte >= 0xE0 && byte <= 0xEF) {
+      length = 3, code = byte & 0x0F;
+    } else if (byte >= 0xF0 && byte <= 0xF4) {
+      length = 4, code = byte & 0x07;
+    } else {
+      return false;
+    }
+    if (i + length > text.size()) return false;
+    for (size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = code << 6 | (next & 0x3F);
+    }
+    const uint32_t smallest = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+    if (code < smallest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) ||
+        (code >= 0x80 && code < 0xA0)) {
+      return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
 // The key codes of a comma-separated list of key names; the first unknown name on failure.
 // "Comma" names the comma key, which cannot be written in the list itself.
 bool ParseKeyList(std::string_view value, const KeyLookup& lookup, std::vector<int32_t>& keys,
@@ -98,7 +139,9 @@ bool ParseKeyList(std::string_view value, const KeyLookup& lookup, std::vector<i
   while (true) {
     const auto comma = value.find(',');
     const std::string_view name = Trim(value.substr(0, comma));
-    const int32_t code = Lower(name) == "comma" ? ',' : (name.empty() ? 0 : lookup(name));
+    const int32_t code = Lower(name) == "comma"                    ? ','
+                         : name.empty() || !IsKeyNameText(name) ? 0
+                                                                 : lookup(name);
     if (code == 0) {
       unknown = std::string(name);
       return false;
@@ -351,11 +394,11 @@ std::optional<std::string> ReadSettingsFile(const std::filesystem::path& path,
     problems.push_back(what);
     if (whole != nullptr) *whole = false;
   };
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = OpenPlainFile(path.c_str());
   if (file == nullptr) {
     // Missing (or a link to a file not made yet): the defaults, and a file made when written.
     if (errno == ENOENT) return std::nullopt;
-    notWhole(std::string("cannot be read (") + std::strerror(errno) +
+    notWhole(std::string("cannot be read (") + OpenFailure(errno) +
              "), the defaults are used and the file is left as it is");
     return std::nullopt;
   }
