@@ -15,7 +15,7 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/file_bytes.h"
+#include "platform/files/file_bytes.h"
 #include "records/background_pictures.h"
 
 namespace {

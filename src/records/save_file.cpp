@@ -17,7 +17,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/file_bytes.h"
+#include "platform/files/file_bytes.h"
 
 
 // The settings part of save.dat (bytes 440-455), and the music-test track that is never saved.

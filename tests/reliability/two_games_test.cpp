@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_writer.h"
+#include "platform/files/file_writer.h"
 #include "records/replay_file.h"
 #include "records/replay_folder.h"
 #include "records/save_file.h"

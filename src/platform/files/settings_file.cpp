@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/file_bytes.h"
+#include "platform/files/file_bytes.h"
 
 namespace platform {
 namespace {
