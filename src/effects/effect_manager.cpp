@@ -16,6 +16,9 @@
 
 namespace {
 
+// reduce_flashing: the tint of the bomb's blasts (of 255).
+constexpr int kGentleBlastLight = 80;
+
 constexpr int kMostCells = 16;  // the largest sheet of any effect kind
 
 // The sound each kind plays when asked for with sound; laser sparks never sound.
@@ -90,6 +93,9 @@ void EffectManager::SpawnEffect(EffectKind kind, float x, float y, float vx, flo
 }
 
 void EffectManager::UpdateEffects() {
+  // reduce_flashing: the bomb's blasts, which light large parts of the screen many times a
+  // second, are drawn at a fraction of their light; nothing else changes.
+  const bool gentle = CurrentOptions().reduceFlashing;
   for (auto it = effects.begin(); it != effects.end();) {
     MoverRecord& effect = *it;
     if (effect.life <= 0) {
@@ -97,8 +103,11 @@ void EffectManager::UpdateEffects() {
       continue;
     }
     const auto elapsed = static_cast<int16_t>(effect.kind - effect.life);  // 0 at the first update
+    const bool dimmed = gentle && KindOf(effect) == EffectKind::kBombBlast;
+    if (dimmed) SetTint(kGentleBlastLight, kGentleBlastLight, kGentleBlastLight);
     DrawAnimationAtTime(effectImages, effect.timer, static_cast<int>(effect.x),
                         static_cast<int>(effect.y), elapsed);
+    if (dimmed) SetTint(255, 255, 255);
 
     effect.x += ScaleSpeed(effect.vx);
     effect.y += ScaleSpeed(effect.vy);

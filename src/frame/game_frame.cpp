@@ -179,10 +179,15 @@ void GameFrame::DrawPauseScreen() {
   const char* words[3] = {sheet::hint::kResume, sheet::hint::kGiveUp, sheet::hint::kQuit};
   int y = kPauseLinesY;
   for (size_t i = 0; i < pauseLines.size(); ++i) {
-    if (words[i] == sheet::hint::kGiveUp && !MayGiveUp()) continue;
     const HintPlace place{kPauseLineX, y, sheet::kPauseLines[i].width, kPauseLineHeight,
                           HintAlign::kCenter, 0, HintFont::kPrompt, false};
-    DrawKeyHint(pauseLines[i], kPauseLineX, y, words[i], place);
+    if (words[i] == sheet::hint::kGiveUp && !MayGiveUp()) {
+      const char* leave = PauseLeaveWords();
+      if (leave == nullptr) continue;
+      DrawHintText(ActingHint(leave), kPauseLineX, y, place);
+    } else {
+      DrawKeyHint(pauseLines[i], kPauseLineX, y, words[i], place);
+    }
     y += kPauseLineHeight;
   }
 }
@@ -198,7 +203,8 @@ void GameFrame::RunScene() {
     case Scene::kGameClear: GameClearScene(); break;
     case Scene::kNameEntry: NameEntryScene(); break;
     case Scene::kReplays: ReplaysScene(); break;
-    default: break;  // quit, or a number outside 0-9: nothing runs
+    case Scene::kControls: ControlsScene(); break;
+    default: break;  // quit, or a number outside 0-10: nothing runs
   }
 }
 
@@ -215,6 +221,7 @@ void GameFrame::ChangeScene(Scene newScene) {
   if (newScene == Scene::kPlay) EnterPlay();
   if (newScene == Scene::kNameEntry) EnterNameEntry();
   if (newScene == Scene::kReplays) EnterReplays();
+  if (newScene == Scene::kControls) EnterControls();
   if (newScene == Scene::kQuit) quitRequested = true;
 }
 

@@ -19,7 +19,8 @@ enum class Scene : int32_t {
   kGameClear = 6,
   kNameEntry = 7,
   kQuit = 8,
-  kReplays = 9,  // the list of recorded games, reached from the title with R
+  kReplays = 9,    // the list of recorded games, reached from the title with R
+  kControls = 10,  // keys, controller buttons and options, reached from the title with K
 };
 
 // Frame-wide state, one instance for the whole program.
@@ -68,6 +69,8 @@ class GameFrame {
   virtual void GameClearScene();
   virtual void GameOverScene();
   virtual void ReplaysScene() {}
+  virtual void EnterControls() {}
+  virtual void ControlsScene() {}
 
   // Replays. The first scene after start-up (the logo; a replay starts in play instead). Each
   // frame that runs the scene begins with BeginSceneFrame and ends, after its present, with
@@ -78,6 +81,9 @@ class GameFrame {
   virtual void EndOfRun() {}
   // Whether the pause may offer to give the game up (a replay being watched may not).
   virtual bool MayGiveUp() const { return true; }
+  // The words of the way out the pause offers where it may not give up (a watched replay's way
+  // back, sheet::hint's words), or none.
+  virtual const char* PauseLeaveWords() const { return nullptr; }
   // Drawn over every frame the scene drew, and over the pause screen (a watched replay's marks).
   virtual void DrawOverScene() {}
   // Called in each frame the pause holds, before the pause screen is drawn.
@@ -89,7 +95,7 @@ class GameFrame {
   // what a replay that jumps plays up to the frame it jumps to.
   void RunUnseenFrame();
 
-  int32_t scene = 0;           // a Scene's number; the loop runs nothing for 8 or outside 0-9
+  int32_t scene = 0;           // a Scene's number; the loop runs nothing for 8 or outside 0-10
   bool paused = false;         // play stands still: no update, no frame count, the clock held
   // The player gave the game up from the pause: the next play frame ends it as if the last ship
   // were lost.

@@ -62,19 +62,43 @@ void CutHintFonts(int32_t sheetImage) {
   fonts.cut = true;
 }
 
+std::optional<std::string> ActingName(int binding) {
+  if (!ControllerUsedLast()) return Written(BoundKeyName(binding));
+  // The d-pad's buttons by their direction.
+  std::string button = BoundButtonName(binding);
+  if (button.starts_with("DP")) button = button.substr(2);
+  return Written(button);
+}
+
 std::optional<sheet::hint::KeyNames> ActingKeyNames() {
-  const auto button1 = Written(BoundKeyName(actionButton1));
-  const auto button2 = Written(BoundKeyName(actionButton2));
-  const auto pause = Written(BoundKeyName(kPauseKeyBinding));
-  const auto up = Written(BoundKeyName(kPadUp));
-  const auto left = Written(BoundKeyName(kPadLeft));
-  const auto down = Written(BoundKeyName(kPadDown));
-  const auto right = Written(BoundKeyName(kPadRight));
-  if (!button1 || !button2 || !pause || !up || !left || !down || !right) return std::nullopt;
-  sheet::hint::KeyNames names{*button1, *button2, *pause, "ARROWS"};
+  const auto button1 = ActingName(actionButton1);
+  const auto button2 = ActingName(actionButton2);
+  const auto pause = ActingName(kPauseKeyBinding);
+  const auto up = ActingName(kPadUp);
+  const auto left = ActingName(kPadLeft);
+  const auto down = ActingName(kPadDown);
+  const auto right = ActingName(kPadRight);
+  const auto leave = ActingName(kPadButton2);
+  if (!button1 || !button2 || !pause || !up || !left || !down || !right || !leave) {
+    return std::nullopt;
+  }
+  sheet::hint::KeyNames names;
+  names.button1 = *button1;
+  names.button2 = *button2;
+  names.pause = *pause;
+  names.leave = *leave;
+  const bool pad = ControllerUsedLast();
   if (*up != "UP" || *left != "LEFT" || *down != "DOWN" || *right != "RIGHT") {
     names.move = *up + "/" + *left + "/" + *down + "/" + *right;
+  } else if (pad) {
+    names.move = "D-PAD";
   }
+  if (pad) {
+    names.replays = "BACK";
+    names.controls = "Y";
+  }
+  if (*up != "UP" || *down != "DOWN") names.upDown = *up + "/" + *down;
+  if (*left != "LEFT" || *right != "RIGHT") names.leftRight = *left + "/" + *right;
   return names;
 }
 
@@ -88,6 +112,16 @@ void DrawKeyHint(int32_t picture, int x, int y, const char* words, const HintPla
   if (!fonts.cut || text == sheet::hint::Expand(words, {})) {
     DrawImage(x, y, picture, 1);
     return;
+  }
+  DrawHintText(text, x, y, place);
+}
+
+void DrawHintText(const std::string& words, int x, int y, const HintPlace& place) {
+  if (!fonts.cut) return;
+  std::string text;
+  for (const char c : words) {
+    const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (upper >= sheet::kHintFirstChar && upper < sheet::kHintFirstChar + kGlyphs) text += upper;
   }
   const sheet::HintFontSheet& f = FontSheet(place.font);
   const auto& glyphs = fonts.glyphs[static_cast<size_t>(place.font)];

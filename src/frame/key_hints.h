@@ -28,6 +28,11 @@ struct HintPlace {
 // then every hint draws its picture.
 void CutHintFonts(int32_t sheetImage);
 
+// The name the fonts write for what acts on a pad bit or the pause (kPauseKeyBinding) now: the
+// first key bound to it, in capitals, or its controller button when a controller was used last
+// (the d-pad's by their direction); nothing when it has no name they can write.
+std::optional<std::string> ActingName(int binding);
+
 // The names of the keys that act now: the first key bound to the pad bit of each action button
 // and to the pause, and the direction keys (ARROWS while the arrow keys lead each direction's
 // bindings). Nothing when some key has no name the fonts can write.
@@ -39,6 +44,11 @@ std::string ActingHint(const char* words);
 // Draws the hint: `picture` at (x, y) when its words read the same with the keys that act now as
 // with today's, else the words with the acting keys at `place`, in the blend already set.
 void DrawKeyHint(int32_t picture, int x, int y, const char* words, const HintPlace& place);
+
+// Draws text (capitals, digits and signs; anything else is left out) from the hint fonts at
+// `place`, over the band drawn at (x, y) when the place has one: hints with no picture of their
+// own.
+void DrawHintText(const std::string& text, int x, int y, const HintPlace& place);
 
 // Where the game's hints stand: the title's help bar and prompt, the ranking's and configuration's
 // way back, the name entry's help line.

@@ -174,22 +174,42 @@ constexpr std::array<SheetRect, 54> kConfigGlyphs = [] {
 
 // ---- The pictures that name keys (menus, shell, the pause) --------------------------------------
 // Each hint's words, with the keys it names as placeholders: {1} and {2} the keys of the first and
-// second action button, {P} the pause key, {MOVE} the direction keys. The generator draws each
-// picture from its words with today's keys; the game draws that picture while those keys act, and
-// the words with the keys that act from the hint fonts below otherwise.
+// second action button, {P} the pause key, {MOVE} the direction keys, {UD} and {LR} the up/down and
+// left/right keys, {R} and {K} the keys of the replays and controls screens, {LEAVE} the key of
+// the second button itself (what leaves a watched replay,
+// whatever the button assignment). The generator draws each picture from its words with today's
+// keys; the game draws that picture while those keys act, and the words with the keys that act
+// from the hint fonts below otherwise.
 namespace hint {
 constexpr const char* kPrompt = "PUSH {1} KEY";                                   // menu.bmp
 // under.bmp
-constexpr const char* kTitleHelp = "{MOVE}: MOVE     {1}: SELECT     R: REPLAYS     ESC: QUIT";
+constexpr const char* kTitleHelp =
+    "{MOVE}: MOVE     {1}: SELECT     {R}: REPLAYS     {K}: CONTROLS     ESC: QUIT";
 constexpr const char* kBackToTitle = "{2}: BACK TO TITLE";                        // back_totitle.bmp
 constexpr const char* kNameEntryHelp = "{MOVE}: CHOOSE   {1}: ENTER   {2}: DELETE";  // name_entry.bmp
 constexpr const char* kResume = "{P}: RESUME";                                    // pause.bmp
 constexpr const char* kGiveUp = "{2}: GIVE UP";
 constexpr const char* kQuit = "ESC: QUIT";
+// replays_keys.bmp
+constexpr const char* kReplaysHelp =
+    "{UD}: CHOOSE     {LR}: PAGE     {1}: WATCH     {2}: BACK TO TITLE";
+// replay_watch_keys.bmp: a replay watched from the list, and from the command line.
+constexpr const char* kWatchFromList =
+    "TAB: 4X   {P}: PAUSE   {LR}: 10 S BACK/ON   {LEAVE}: LIST   ESC: QUIT";
+constexpr const char* kWatchFromFile =
+    "TAB: 4X   {P}: PAUSE   {LR}: 10 S BACK/ON   {LEAVE}: TITLE   ESC: QUIT";
+// The controls screen's help bar (no picture: always the fonts).
+constexpr const char* kControlsHelp =
+    "{UD}: CHOOSE     {1}: CHANGE     {LR}: OPTION     {2}: BACK TO TITLE";
+// The pause over a watched replay, in the give-up line's place (no picture: always the fonts).
+constexpr const char* kLeaveToList = "{LEAVE}: BACK TO LIST";
+constexpr const char* kLeaveToTitle = "{LEAVE}: BACK TO TITLE";
 
 // The names a hint's placeholders stand for.
 struct KeyNames {
   std::string button1 = "Z", button2 = "X", pause = "P", move = "ARROWS";
+  std::string upDown = "UP/DOWN", leftRight = "LEFT/RIGHT", leave = "X";
+  std::string replays = "R", controls = "K";
 };
 
 // The words with the names in place of the placeholders.
@@ -197,8 +217,9 @@ inline std::string Expand(std::string_view words, const KeyNames& names) {
   std::string out;
   for (size_t i = 0; i < words.size();) {
     const std::pair<std::string_view, const std::string*> holders[] = {
-        {"{1}", &names.button1}, {"{2}", &names.button2}, {"{P}", &names.pause},
-        {"{MOVE}", &names.move}};
+        {"{1}", &names.button1},   {"{2}", &names.button2}, {"{P}", &names.pause},
+        {"{MOVE}", &names.move},   {"{UD}", &names.upDown}, {"{LR}", &names.leftRight},
+        {"{LEAVE}", &names.leave}, {"{R}", &names.replays}, {"{K}", &names.controls}};
     bool replaced = false;
     for (const auto& [holder, name] : holders) {
       if (words.substr(i, holder.size()) == holder) {

@@ -87,6 +87,8 @@ constexpr std::array<Sound, 5> kMusicTestTracks = {Sound::kTitleMusic, Sound::kB
 constexpr std::array<SettingId, kButtonCount> kButtonSettings = {
     kActionButton1Setting, kActionButton2Setting, kActionButton3Setting};
 constexpr std::array<int16_t, kButtonCount> kButtonBits = {16, 32, 64};
+// The keys the glyphs of kButtonBits name: today's keys of the buttons.
+constexpr std::array<const char*, kButtonCount> kButtonGlyphKeys = {"Z", "X", "C"};
 
 // The screen lines a row takes: its own, and the button row's action lines below it.
 constexpr int LinesOf(const ConfigRow& row) {
@@ -122,9 +124,9 @@ bool IsButtonBit(uint16_t pad) { return pad == 16 || pad == 32 || pad == 64; }
 // The next button in the cycle 16 -> 32 -> 64 -> 16.
 int16_t NextButton(int16_t button) { return button == 64 ? 16 : static_cast<int16_t>(button * 2); }
 
-int32_t ButtonGlyph(const ConfigScreen& config, int button) {
+int ButtonIndex(int button) {
   for (size_t i = 0; i < kButtonBits.size(); ++i) {
-    if (button == kButtonBits[i]) return config.glyphs[kButtonGlyphs + i];
+    if (button == kButtonBits[i]) return static_cast<int>(i);
   }
   return -1;
 }
@@ -151,6 +153,22 @@ void DrawIfValid(int x, int y, int32_t handle) {
   if (handle != -1) DrawImage(x, y, handle, 1);
 }
 
+// A button's name on its line: its glyph (Z, X, C) while that key acts on it, else the name of
+// what acts (a key zandrelle.ini binds) from the hint font in the glyph's place.
+void DrawButton(const ConfigScreen& config, int button, int y) {
+  const int index = ButtonIndex(button);
+  if (index == -1) return;
+  const auto acting = ActingName(button);
+  if (!acting || *acting == kButtonGlyphKeys[static_cast<size_t>(index)]) {
+    DrawImage(kButtonX, y, config.glyphs[static_cast<size_t>(kButtonGlyphs + index)], 1);
+    return;
+  }
+  constexpr int kNameWidth = 320;
+  const HintPlace place{kButtonX, y, kNameWidth, kLineHeight, HintAlign::kLeft, 0,
+                        HintFont::kPrompt, false};
+  DrawHintText(*acting, kButtonX, y, place);
+}
+
 // The cursor mark, the labels, the values and the button lines, from the settings as they stand.
 void DrawRows(const ConfigScreen& config) {
   DrawImage(kCursorX, RowY(config.cursor) - kCursorAbove, config.cursorMark, 1);
@@ -166,7 +184,7 @@ void DrawRows(const ConfigScreen& config) {
     if (row.shown != Shown::kButtonRows) continue;
     for (int i = 0; i < kButtonCount; ++i) {
       DrawImage(kActionX, ButtonLineY(i), config.glyphs[static_cast<size_t>(kActionGlyphs + i)], 1);
-      DrawIfValid(kButtonX, ButtonLineY(i), ButtonGlyph(config, LiveSetting(kButtonSettings[i])));
+      DrawButton(config, LiveSetting(kButtonSettings[i]), ButtonLineY(i));
     }
   }
 }

@@ -7,8 +7,11 @@
 #include <chrono>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/platform.h"
 
 namespace platform {
 
@@ -43,6 +46,19 @@ class Backend {
   virtual int TakePauseRequests() { return 0; }
   // BoundKeyName of platform.h; today's keys unless the backend knows the player's.
   virtual std::string BoundKeyName(int binding);
+  // The controls and options of platform.h. By default they are kept in memory from today's
+  // defaults (SDL's key names), and a capture takes the first pad bit that goes down as today's
+  // key for it (the headless runner's script drives the controls screen so).
+  virtual bool ControllerUsedLast() { return false; }
+  virtual std::string BoundButtonName(int binding);
+  virtual int ReadMenuInput() { return ReadPad(); }
+  virtual ControlBinding BindingOf(Control control);
+  virtual void BeginCapture();
+  virtual CapturedInput TakeCapture();
+  virtual std::optional<Control> Bind(Control control, const CapturedInput& input);
+  virtual void ResetBindings();
+  virtual PlayerOptions Options();
+  virtual void SetOptions(const PlayerOptions& options);
 
   // Sound. Handles are the backend's own; -1 is a failed load.
   virtual int LoadSound(const char* path, int voices) = 0;

@@ -8,12 +8,14 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,6 +25,7 @@
 #include "platform/media/font_store.h"
 #include "platform/media/image_store.h"
 #include "platform/random_source.h"
+#include "platform/files/settings_file.h"
 #include "platform/render/renderer.h"
 #include "platform/render/resident_pages.h"
 
@@ -222,6 +225,7 @@ Backend& ActiveBackend() { return activeBackend != nullptr ? *activeBackend : De
 const DrawState& CurrentDrawState() { return Shared().draw; }
 
 void ResetSharedState() {
+  ResetMemoryControls();
   SharedState& s = Shared();
   s.images.Clear();
   s.standIn = -1;
@@ -235,6 +239,8 @@ void ResetSharedState() {
   s.clockHeld = false;
   s.clockHeldAt = 0;
   s.clockHeldTotal = 0;
+  s.injecting = false;  // a replay's input ends with the backend it was served through
+  s.lastPad = 0;
   s.draw = DrawState{};
   s.renderer.SetBlend(0, 0);
   s.renderer.SetTint(255, 255, 255);
@@ -535,19 +541,169 @@ void HoldClock(bool held) {
 int TakePauseRequests() { return ActiveBackend().TakePauseRequests(); }
 std::string BoundKeyName(int binding) { return ActiveBackend().BoundKeyName(binding); }
 
-std::string platform::Backend::BoundKeyName(int binding) {
-  switch (binding) {
-    case kPadUp: return "Up";
-    case kPadDown: return "Down";
-    case kPadLeft: return "Left";
-    case kPadRight: return "Right";
-    case kPadButton1: return "Z";
-    case kPadButton2: return "X";
-    case kPadButton3: return "C";
-    case kPauseKeyBinding: return "P";
-    default: return "";
-  }
+// ---- The controls and options where no device keeps them ---------------------------------------
+
+namespace platform {
+namespace {
+
+// Key names stand for themselves: a key's code is its place in this list, plus one.
+std::vector<std::string>& KeyNamesSeen() {
+  static std::vector<std::string> names;
+  return names;
 }
+int32_t KeyCodeOf(std::string_view name) {
+  auto& names = KeyNamesSeen();
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (names[i] == name) return static_cast<int32_t>(i + 1);
+  }
+  names.emplace_back(name);
+  return static_cast<int32_t>(names.size());
+}
+std::string KeyNameOf(int32_t code) {
+  const auto& names = KeyNamesSeen();
+  return code >= 1 && static_cast<size_t>(code) <= names.size() ? names[size_t(code - 1)] : "";
+}
+
+struct MemoryControls {
+  Settings settings = DefaultSettings(KeyCodeOf);
+  bool capturing = false;
+  int padAtCapture = 0;  // pad bits held when the capture began or last looked
+};
+MemoryControls& Memory() {
+  static MemoryControls controls;
+  return controls;
+}
+
+// The action of a pad bit or of the pause; none for anything else.
+std::optional<size_t> ActionOf(int binding) {
+  constexpr int kBits[kControlCount] = {kPadUp,      kPadDown,    kPadLeft,    kPadRight,
+                                        kPadButton1, kPadButton2, kPadButton3, kPauseKeyBinding};
+  for (size_t i = 0; i < kControlCount; ++i) {
+    if (kBits[i] == binding) return i;
+  }
+  return std::nullopt;
+}
+
+std::string Capitals(std::string_view name) {
+  std::string out(name);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+}  // namespace
+
+void ResetMemoryControls() { Memory() = MemoryControls{}; }
+
+std::string Backend::BoundKeyName(int binding) {
+  const auto action = ActionOf(binding);
+  if (!action) return "";
+  const auto& keys = Memory().settings.keys[*action];
+  return keys.empty() ? "" : KeyNameOf(keys.front());
+}
+
+std::string Backend::BoundButtonName(int binding) {
+  const auto action = ActionOf(binding);
+  return action ? Capitals(ButtonName(Memory().settings.buttons[*action])) : "";
+}
+
+ControlBinding Backend::BindingOf(Control control) {
+  const auto i = static_cast<size_t>(control);
+  ControlBinding binding;
+  for (const int32_t key : Memory().settings.keys[i]) binding.keys.push_back(KeyNameOf(key));
+  binding.button = Capitals(ButtonName(Memory().settings.buttons[i]));
+  return binding;
+}
+
+void Backend::BeginCapture() {
+  Memory().capturing = true;
+  Memory().padAtCapture = ReadMenuInput();
+}
+
+CapturedInput Backend::TakeCapture() {
+  MemoryControls& m = Memory();
+  if (!m.capturing) return {};
+  const int pad = ReadMenuInput();
+  const int pressed = pad & ~m.padAtCapture;
+  m.padAtCapture = pad;
+  if ((pressed & kMenuBack) != 0) {
+    m.capturing = false;
+    return {CapturedInput::Kind::kCancelled, 0, ""};
+  }
+  constexpr std::pair<int, const char*> kTodaysKeys[] = {
+      {kPadUp, "Up"},     {kPadDown, "Down"}, {kPadLeft, "Left"}, {kPadRight, "Right"},
+      {kPadButton1, "Z"}, {kPadButton2, "X"}, {kPadButton3, "C"}};
+  for (const auto& [bit, name] : kTodaysKeys) {
+    if ((pressed & bit) == 0) continue;
+    m.capturing = false;
+    return {CapturedInput::Kind::kKey, KeyCodeOf(name), name};
+  }
+  return {};
+}
+
+std::optional<Control> Backend::Bind(Control control, const CapturedInput& input) {
+  Settings& settings = Memory().settings;
+  const auto action = static_cast<Action>(control);
+  std::optional<Action> swapped;
+  // Bound by name: a key's code here is its name's place in KeyNamesSeen.
+  if (input.kind == CapturedInput::Kind::kKey) {
+    swapped = BindKey(settings, action, KeyCodeOf(input.name));
+  }
+  if (input.kind == CapturedInput::Kind::kButton) {
+    swapped = BindButton(settings, action, ButtonFromName(input.name));
+  }
+  if (!swapped) return std::nullopt;
+  return static_cast<Control>(*swapped);
+}
+
+void Backend::ResetBindings() {
+  const Settings defaults = DefaultSettings(KeyCodeOf);
+  Memory().settings.keys = defaults.keys;
+  Memory().settings.buttons = defaults.buttons;
+}
+
+PlayerOptions Backend::Options() { return OptionsOf(Memory().settings); }
+void Backend::SetOptions(const PlayerOptions& options) { TakeOptions(options, Memory().settings); }
+
+static_assert(static_cast<int>(Scaling::kSharpFit) == static_cast<int>(ScreenScaling::kSharpFit));
+static_assert(static_cast<int>(Action::kPause) == static_cast<int>(Control::kPause));
+
+PlayerOptions OptionsOf(const Settings& settings) {
+  PlayerOptions options;
+  options.scaling = static_cast<ScreenScaling>(settings.scaling);
+  options.lowInputLatency = settings.inputLatency == InputLatency::kLow;
+  options.pauseOnFocusLoss = settings.pauseOnFocusLoss;
+  options.reduceFlashing = settings.reduceFlashing;
+  return options;
+}
+
+void TakeOptions(const PlayerOptions& options, Settings& settings) {
+  settings.scaling = static_cast<Scaling>(options.scaling);
+  settings.inputLatency = options.lowInputLatency ? InputLatency::kLow : InputLatency::kStandard;
+  settings.pauseOnFocusLoss = options.pauseOnFocusLoss;
+  settings.reduceFlashing = options.reduceFlashing;
+}
+
+}  // namespace platform
+
+bool ControllerUsedLast() { return ActiveBackend().ControllerUsedLast(); }
+std::string BoundButtonName(int binding) { return ActiveBackend().BoundButtonName(binding); }
+int ReadMenuInput() {
+  auto& s = Shared();
+  if (s.injecting) return s.injectedPad;
+  const int input = ActiveBackend().ReadMenuInput();
+  s.lastPad = input & 0xFFFF;
+  return input;
+}
+ControlBinding BindingOf(Control control) { return ActiveBackend().BindingOf(control); }
+void BeginCapture() { ActiveBackend().BeginCapture(); }
+CapturedInput TakeCapture() { return ActiveBackend().TakeCapture(); }
+std::optional<Control> Bind(Control control, const CapturedInput& input) {
+  return ActiveBackend().Bind(control, input);
+}
+void ResetBindings() { ActiveBackend().ResetBindings(); }
+PlayerOptions CurrentOptions() { return ActiveBackend().Options(); }
+void ChangeOptions(const PlayerOptions& options) { ActiveBackend().SetOptions(options); }
+
 int RandomUpTo(int n) { return platform::Chance().UpTo(n); }
 void SeedRandom(uint32_t seed) { platform::Chance().Seed(seed); }
 

@@ -9,8 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // ---- Window and frame ---------------------------------------------------------------------------
 
@@ -127,11 +129,12 @@ constexpr int kPadButton3 = 0x40;  // C
 constexpr int kKeyEscape = 1;
 constexpr int kKeyTab = 15;  // fast-forward while a replay is watched
 constexpr int kKeyReplays = 19;  // R, or a controller's Back (Select): the replays screen
+constexpr int kKeyControls = 20;  // K, or a controller's Y: the controls screen
 
 // ReadPad(0x1001): the pad state above in the low 16 bits.
 int ReadPad(int which);
-// Non-zero while the key is held (or went down since the frame began): kKeyEscape, kKeyTab or
-// kKeyReplays.
+// Non-zero while the key is held (or went down since the frame began): kKeyEscape, kKeyTab,
+// kKeyReplays or kKeyControls.
 int IsKeyDown(int key);
 // A millisecond clock; differences are taken modulo 2^32. It stands still while held (below).
 uint32_t NowMillis();
@@ -150,6 +153,60 @@ int TakePauseRequests();
 // Right, Z, X, C and P.
 constexpr int kPauseKeyBinding = 0x10000;
 std::string BoundKeyName(int binding);
+// True when the last key or button that went down was a controller's: hints then name the
+// controller's buttons, until the next key press.
+bool ControllerUsedLast();
+// The controller button bound to a pad bit or to the pause, by SDL's name for it in capitals ("A",
+// "START", "DPUP"); empty when none is bound. Elsewhere than the window, today's buttons.
+std::string BoundButtonName(int binding);
+
+// Menu keys that no binding takes away: the arrow keys, Return and keypad Enter, the controller's
+// d-pad (and left stick), A and B. ReadMenuInput gives the pad state as ReadPad does, except that
+// these give only their menu meaning, whatever they are bound to: their direction, kMenuConfirm
+// (Return, keypad Enter, A) or kMenuBack (B).
+constexpr int kMenuConfirm = 0x10000;
+constexpr int kMenuBack = 0x20000;
+int ReadMenuInput();
+
+// ---- The player's controls and options (the controls screen; kept in zandrelle.ini) ------------
+
+// The actions a player binds, in zandrelle.ini's order.
+enum class Control : int { kUp, kDown, kLeft, kRight, kButton1, kButton2, kButton3, kPause };
+constexpr int kControlCount = 8;
+struct ControlBinding {
+  std::vector<std::string> keys;  // SDL's names of the keys, first the one hints name
+  std::string button;             // the controller button, as BoundButtonName names it
+};
+ControlBinding BindingOf(Control control);
+// From now on the next key or controller button that goes down is captured instead of acting
+// (Escape still ends the program; Backspace or the controller's B cancel) until TakeCapture hands
+// it over.
+void BeginCapture();
+struct CapturedInput {
+  enum class Kind { kNothing, kKey, kButton, kCancelled } kind = Kind::kNothing;
+  int32_t code = 0;  // the backend's number for the key or button
+  std::string name;  // as ControlBinding names it
+};
+CapturedInput TakeCapture();
+// Binds the captured key (as the control's first key) or button (as its button). A control that
+// had it gets what this one had: the two swap. Returns that control, or nothing. Acts at once and
+// is kept in zandrelle.ini.
+std::optional<Control> Bind(Control control, const CapturedInput& input);
+// Every control back to its default keys and button, kept in zandrelle.ini.
+void ResetBindings();
+
+// The options zandrelle.ini holds that the controls screen shows: each acts at once and is kept.
+enum class ScreenScaling : int { kSharp, kFit, kSharpFit };
+struct PlayerOptions {
+  ScreenScaling scaling = ScreenScaling::kSharp;
+  bool lowInputLatency = true;
+  bool pauseOnFocusLoss = true;
+  bool reduceFlashing = false;  // the screen's large flashes brighten and fade gently
+  bool operator==(const PlayerOptions&) const = default;
+};
+PlayerOptions CurrentOptions();
+void ChangeOptions(const PlayerOptions& options);
+
 // A uniform random integer 0..n inclusive from a seeded generator of our own.
 int RandomUpTo(int n);
 // Seeds RandomUpTo (the game seeds from the clock, the runner from --seed).

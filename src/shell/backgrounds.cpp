@@ -34,7 +34,9 @@ void ShootGame::BackgroundCrossfade(CrossfadeMode mode) {
   }
 
   if (player.bombActive) {
-    SetBlend(BlendMode::kAlpha, player.bombFlash);
+    // reduce_flashing: the red flash reaches half its strength.
+    SetBlend(BlendMode::kAlpha,
+             CurrentOptions().reduceFlashing ? player.bombFlash / 2 : player.bombFlash);
     FillScreen(180, 5, 0);
     SetBlend(BlendMode::kNone, 0);
   }

@@ -34,6 +34,7 @@ constexpr int16_t kStateQuitChosen = 3;
 constexpr int16_t kStatePrompt = 4;
 constexpr int16_t kStateMenu = 5;
 constexpr int16_t kStateReplaysChosen = 6;  // R: the background fades, then the replays screen
+constexpr int16_t kStateControlsChosen = 7;  // K: the background fades, then the controls screen
 
 constexpr int16_t kMenuEntries = 4;  // start, ranking, configuration, quit
 constexpr int kMenuTop = 303;        // y of the menu heading; entries follow 32 pixels apart
@@ -69,6 +70,7 @@ void ShootGame::EnterTitle() {
   title.promptRising = false;
   title.promptAlpha = kPromptTop;
   title.replaysKeyHeld = true;
+  title.controlsKeyHeld = true;
   inputRepeat = 1;
   ranking.page = 0;
   ranking.arrowAlpha = 304;
@@ -152,6 +154,13 @@ void ShootGame::TitleScene() {
         bgShown = BackgroundPicture::kRanking;
       }
       break;
+    case kStateControlsChosen:
+      bgTarget = BackgroundPicture::kConfig;
+      if (bgFadeAlpha == 255) {
+        ChangeScene(Scene::kControls);
+        bgShown = BackgroundPicture::kConfig;
+      }
+      break;
     default:
       break;
   }
@@ -178,6 +187,15 @@ void ShootGame::TitleScene() {
     title.state = kStateReplaysChosen;
   }
   title.replaysKeyHeld = replaysKey;
+  // K (or a controller's Y) opens the controls screen the same way.
+  const bool controlsKey = IsKeyDown(kKeyControls) != 0;
+  if (controlsKey && !title.controlsKeyHeld && inputRepeat > 1 &&
+      (title.state == kStatePrompt || title.state == kStateMenu)) {
+    inputRepeat = 0;
+    PlayEffect(Sound::kMenuConfirm);
+    title.state = kStateControlsChosen;
+  }
+  title.controlsKeyHeld = controlsKey;
 
   BackgroundCrossfade(CrossfadeMode::kMenu);
   CountMenuInput(*this, pad);

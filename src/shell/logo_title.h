@@ -24,4 +24,5 @@ struct TitleScreen {
   int16_t promptAlpha = 0;     // the prompt's opacity, 0 to 292 and back
   bool promptRising = false;   // promptAlpha climbs this frame
   bool replaysKeyHeld = true;  // R was held in the frame before (R acts where it goes down)
+  bool controlsKeyHeld = true;  // K was held in the frame before (the same for K)
 };

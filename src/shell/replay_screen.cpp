@@ -1,9 +1,9 @@
 // The replays screen: the games kept in replays/, newest first, one line each (when the game
 // ended, its score, the level it started at, how it ended, its length), ranked games in gold and
 // files that cannot be read greyed with the reason. Up and down choose, left and right turn a
-// page, Z watches the replay in place of the screen (the screen comes back when it ends or X is
-// pressed), X fades back to the title. Also the marks over a watched replay: the REPLAY badge, the
-// progress bar with the time, and the keys.
+// page, the first button watches the replay in place of the screen (the screen comes back when it
+// ends or X is pressed), the second fades back to the title. Also the marks over a watched replay:
+// the REPLAY badge, the progress bar with the time, and the keys.
 #include "shell/replay_screen.h"
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "frame/game_frame.h"
+#include "frame/key_hints.h"
 #include "frame/sound_bank.h"
 #include "menus/menu_input.h"
 #include "platform/platform.h"
@@ -32,6 +33,11 @@ constexpr int kLevelX = 344;
 constexpr int kEndingX = 420;
 constexpr int kLengthX = 548;
 constexpr size_t kReasonChars = 52;  // a longer reason is cut with an ellipsis
+// The keys over a watched replay: a bar 512 wide at the right of the bottom edge, its words at
+// its right end, leaving the frame rate at the bottom-left corner free.
+constexpr int kWatchKeysX = 128;
+constexpr HintPlace kWatchKeysPlace{kWatchKeysX + 8,   456, 512 - 16,       24,
+                                    HintAlign::kRight, 1,   HintFont::kBar, true};
 
 uint32_t White() { return MakeColor(236, 242, 255); }
 uint32_t Gold() { return MakeColor(255, 214, 96); }
@@ -144,7 +150,7 @@ void ShootGame::ReplaysScene() {
   DrawImage(0, 0, backgrounds[bgShown], 0);
   DarkenMenuBackground();
   DrawImage(390, 15, screen.titleImage, 1);
-  DrawImage(0, 456, screen.helpImage, 1);
+  DrawKeyHint(screen.helpImage, 0, 456, sheet::hint::kReplaysHelp, kTitleHelpPlace);
 
   const uint16_t pad = ReadMenuPad();
   const bool mayAct = inputRepeat > 1 && !screen.leaving;
@@ -219,10 +225,17 @@ void ShootGame::ReplaysScene() {
   CountMenuInput(*this, pad);
 }
 
+const char* ShootGame::PauseLeaveWords() const {
+  if (!replays.playing || !replays.watching) return nullptr;
+  return replays.fromList ? sheet::hint::kLeaveToList : sheet::hint::kLeaveToTitle;
+}
+
 void ShootGame::DrawReplayMarks() {
   const ReplayScreen& screen = replayScreen;
   DrawImage(4, 396, screen.badgeImage, 1);
-  DrawImage(128, 456, screen.watchKeys[replays.fromList ? 0 : 1], 1);
+  DrawKeyHint(screen.watchKeys[replays.fromList ? 0 : 1], kWatchKeysX, 456,
+              replays.fromList ? sheet::hint::kWatchFromList : sheet::hint::kWatchFromFile,
+              kWatchKeysPlace);
   // The progress bar with the time played and the length.
   const uint64_t length = replays.LengthMillis();
   const uint64_t at = replays.MillisAt(replays.FramesPlayed() == 0 ? 0 : replays.FramesPlayed() - 1);

@@ -10,9 +10,10 @@
 
 #include "frame/game_frame.h"
 #include "frame/sound_bank.h"
-#include "records/background_pictures.h"
 #include "menus/menu_game.h"
+#include "records/background_pictures.h"
 #include "records/save_file.h"
+#include "shell/controls_screen.h"
 #include "shell/game_end.h"
 #include "shell/logo_title.h"
 #include "shell/play_scene.h"
@@ -43,8 +44,11 @@ class ShootGame : public MenuGame {
   void EndSceneFrame() override;
   void EndOfRun() override;
   bool MayGiveUp() const override { return !replays.playing; }
+  const char* PauseLeaveWords() const override;
   void EnterReplays() override;
   void ReplaysScene() override;
+  void EnterControls() override;
+  void ControlsScene() override;
   void DrawOverScene() override;
   void PausedFrame() override;
   bool MayPause() const override;
@@ -63,6 +67,7 @@ class ShootGame : public MenuGame {
   PlayOverlays overlays;
   GameEndScreens gameEnd;
   ReplayScreen replayScreen;
+  ControlsScreen controls;
   // The backgrounds every screen draws and fades between (backgrounds.cpp).
   std::array<int32_t, BackgroundPicture::kCount> backgrounds{};
   int16_t bgShown = BackgroundPicture::kTitle;

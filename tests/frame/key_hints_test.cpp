@@ -74,20 +74,33 @@ TEST_F(KeyHintsTest, TheWordsNameTheKeysThatAct) {
     std::string expected;
   };
   const std::vector<Case> cases = {
-      {16, 32, {}, sheet::hint::kTitleHelp, "ARROWS: MOVE     Z: SELECT     R: REPLAYS     ESC: QUIT"},
+      {16,
+       32,
+       {},
+       sheet::hint::kTitleHelp,
+       "ARROWS: MOVE     Z: SELECT     R: REPLAYS     K: CONTROLS     ESC: QUIT"},
       // The configuration screen's swap: the second button now confirms, the first goes back.
-      {32, 16, {}, sheet::hint::kTitleHelp, "ARROWS: MOVE     X: SELECT     R: REPLAYS     ESC: QUIT"},
+      {32,
+       16,
+       {},
+       sheet::hint::kTitleHelp,
+       "ARROWS: MOVE     X: SELECT     R: REPLAYS     K: CONTROLS     ESC: QUIT"},
       {32, 16, {}, sheet::hint::kPrompt, "PUSH X KEY"},
       {32, 16, {}, sheet::hint::kBackToTitle, "Z: BACK TO TITLE"},
       {64, 16, {}, sheet::hint::kNameEntryHelp, "ARROWS: CHOOSE   C: ENTER   Z: DELETE"},
       // zandrelle.ini: key_button1 = Space, key_pause = Pause, W/A/S/D leading the directions.
       {16, 32, {{kPadButton1, "Space"}}, sheet::hint::kPrompt, "PUSH SPACE KEY"},
       {16, 32, {{kPauseKeyBinding, "Pause"}}, sheet::hint::kResume, "PAUSE: RESUME"},
-      {32, 16, {{kPadButton2, "Left Shift"}}, sheet::hint::kTitleHelp,
-       "ARROWS: MOVE     LEFT SHIFT: SELECT     R: REPLAYS     ESC: QUIT"},
-      {16, 32,
+      {32,
+       16,
+       {{kPadButton2, "Left Shift"}},
+       sheet::hint::kTitleHelp,
+       "ARROWS: MOVE     LEFT SHIFT: SELECT     R: REPLAYS     K: CONTROLS     ESC: QUIT"},
+      {16,
+       32,
        {{kPadUp, "W"}, {kPadLeft, "A"}, {kPadDown, "S"}, {kPadRight, "D"}},
-       sheet::hint::kNameEntryHelp, "W/A/S/D: CHOOSE   Z: ENTER   X: DELETE"},
+       sheet::hint::kNameEntryHelp,
+       "W/A/S/D: CHOOSE   Z: ENTER   X: DELETE"},
       // A key the fonts cannot write (or none bound) leaves today's words.
       {16, 32, {{kPadButton1, "{"}}, sheet::hint::kPrompt, "PUSH Z KEY"},
       {16, 32, {{kPadButton2, ""}}, sheet::hint::kBackToTitle, "X: BACK TO TITLE"},
@@ -98,6 +111,34 @@ TEST_F(KeyHintsTest, TheWordsNameTheKeysThatAct) {
     session.keyNames = c.keyNames;
     EXPECT_EQ(ActingHint(c.words), c.expected) << c.words;
   }
+}
+
+// After a controller's button the hints name the controller's buttons (SDL's names; the d-pad by
+// its directions), the button assignment followed as for keys.
+TEST_F(KeyHintsTest, AControllerUsedLastNamesItsButtons) {
+  session.controllerLast = true;
+  struct Case {
+    int16_t button1, button2;
+    const char* words;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {16, 32, sheet::hint::kTitleHelp,
+       "D-PAD: MOVE     A: SELECT     BACK: REPLAYS     Y: CONTROLS     ESC: QUIT"},
+      {32, 16, sheet::hint::kPrompt, "PUSH B KEY"},
+      {16, 32, sheet::hint::kResume, "START: RESUME"},
+      {16, 32, sheet::hint::kNameEntryHelp, "D-PAD: CHOOSE   A: ENTER   B: DELETE"},
+      {16, 32, sheet::hint::kReplaysHelp,
+       "UP/DOWN: CHOOSE     LEFT/RIGHT: PAGE     A: WATCH     B: BACK TO TITLE"},
+  };
+  for (const Case& c : cases) {
+    actionButton1 = c.button1;
+    actionButton2 = c.button2;
+    EXPECT_EQ(ActingHint(c.words), c.expected) << c.words;
+  }
+  // The next key press names the keys again.
+  session.controllerLast = false;
+  EXPECT_EQ(ActingHint(sheet::hint::kResume), "P: RESUME");
 }
 
 TEST_F(KeyHintsTest, OtherKeysDrawTheWordsInThePicturesPlace) {
@@ -112,7 +153,8 @@ TEST_F(KeyHintsTest, OtherKeysDrawTheWordsInThePicturesPlace) {
   };
   const sheet::HintFontSheet& bar = sheet::kHintBarFont;
   const sheet::HintFontSheet& gold = sheet::kHintPromptFont;
-  const std::string help = "ARROWS: MOVE     X: SELECT     R: REPLAYS     ESC: QUIT";
+  const std::string help =
+      "ARROWS: MOVE     X: SELECT     R: REPLAYS     K: CONTROLS     ESC: QUIT";
   const std::string back = "Z: BACK TO TITLE";
   const std::vector<Case> cases = {
       {sheet::hint::kTitleHelp, kTitleHelpPlace, 0, 456, help, 8 + (624 - Width(help, bar)) / 2},

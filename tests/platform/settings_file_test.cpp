@@ -263,4 +263,59 @@ TEST(SettingsFile, AFileNotReadWholeIsNeverRewritten) {
   }
 }
 
+// The controller's buttons and the options the controls screen shows: read, refused when unknown
+// or taken twice, and written back as the lines that changed.
+TEST(SettingsFile, ControllerButtonsAndTheControlsScreensOptions) {
+  std::vector<std::string> problems;
+  Settings s = Parse(
+      "scaling = sharp_fit\nreduce_flashing = yes\npad_button1 = Y\npad_pause = back\n"
+      "pad_button2 = y\npad_button3 = turbo\n",
+      problems);
+  EXPECT_EQ(s.scaling, platform::Scaling::kSharpFit);
+  EXPECT_TRUE(s.reduceFlashing);
+  EXPECT_EQ(s.buttons[size_t(Action::kButton1)], platform::ButtonFromName("y"));
+  EXPECT_EQ(s.buttons[size_t(Action::kPause)], platform::ButtonFromName("back"));
+  // y taken twice: the later line's action gets its default b; an unknown name its default x.
+  EXPECT_EQ(s.buttons[size_t(Action::kButton2)], platform::ButtonFromName("b"));
+  EXPECT_EQ(s.buttons[size_t(Action::kButton3)], platform::ButtonFromName("x"));
+  ASSERT_EQ(problems.size(), 2u);
+  EXPECT_NE(problems[0].find("line 6"), std::string::npos) << problems[0];
+  EXPECT_NE(problems[1].find("line 5"), std::string::npos) << problems[1];
+  EXPECT_EQ(s.buttons[size_t(Action::kUp)], platform::ButtonFromName("dpup"));
+}
+
+TEST(SettingsFile, ABindingSwapsWithTheActionThatHadIt) {
+  Settings s = platform::DefaultSettings(Lookup);
+  // A new key: the laser's Z goes, nothing is swapped.
+  EXPECT_FALSE(platform::BindKey(s, Action::kButton1, ' '));
+  EXPECT_EQ(Keys(s, Action::kButton1), (std::vector<int32_t>{' '}));
+  // The ripple's X for the laser: the ripple gets the laser's Space.
+  EXPECT_EQ(platform::BindKey(s, Action::kButton1, 'x'), Action::kButton2);
+  EXPECT_EQ(Keys(s, Action::kButton1), (std::vector<int32_t>{'x'}));
+  EXPECT_EQ(Keys(s, Action::kButton2), (std::vector<int32_t>{' '}));
+  // W, up's third key, for down: down's first key (Down) takes its place; the rest stay.
+  EXPECT_EQ(platform::BindKey(s, Action::kDown, 'w'), Action::kUp);
+  EXPECT_EQ(Keys(s, Action::kDown), (std::vector<int32_t>{'w', 1012, 's'}));
+  EXPECT_EQ(Keys(s, Action::kUp), (std::vector<int32_t>{1001, 1008, 1002}));
+  // Buttons swap the same way.
+  const int a = platform::ButtonFromName("a"), start = platform::ButtonFromName("start");
+  EXPECT_EQ(platform::BindButton(s, Action::kPause, a), Action::kButton1);
+  EXPECT_EQ(s.buttons[size_t(Action::kButton1)], start);
+
+  // Written back, the file reads as the same bindings.
+  const auto name = [](int32_t key) {
+    for (const char* n : {"up", "down", "left", "right", "keypad 8", "keypad 2", "keypad 4",
+                          "keypad 6", "pause", "space", "w", "a", "s", "d", "z", "x", "c", "p"}) {
+      if (Lookup(n) == key) return std::string(n);
+    }
+    return std::string("?");
+  };
+  std::vector<std::string> problems;
+  const Settings again =
+      Parse(platform::UpdateSettingsText("# mine\n", platform::ControlLines(s, name)), problems);
+  EXPECT_TRUE(problems.empty()) << problems.front();
+  EXPECT_EQ(again.keys, s.keys);
+  EXPECT_EQ(again.buttons, s.buttons);
+}
+
 }  // namespace

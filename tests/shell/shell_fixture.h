@@ -18,6 +18,7 @@
 // The game with the main loop's per-frame dispatch opened up for tests.
 class DrivenGame : public ShootGame {
  public:
+  using GameFrame::DrawPauseScreen;
   using GameFrame::RunScene;
 };
 

@@ -321,10 +321,8 @@ Canvas ReplayBadge() {
 Canvas ReplayWatchKeys() {
   const int width = sheet::kReplayWatchKeys.cellWidth;
   Canvas c(width, 48);
-  c.DrawOver(HelpBar("TAB: 4X   P: PAUSE   LEFT/RIGHT: 10 S BACK/ON   X: LIST   ESC: QUIT",
-                     Align::kRight, width), 0, 0);
-  c.DrawOver(HelpBar("TAB: 4X   P: PAUSE   LEFT/RIGHT: 10 S BACK/ON   X: TITLE   ESC: QUIT",
-                     Align::kRight, width), 0, 24);
+  c.DrawOver(HelpBar(Today(sheet::hint::kWatchFromList), Align::kRight, width), 0, 0);
+  c.DrawOver(HelpBar(Today(sheet::hint::kWatchFromFile), Align::kRight, width), 0, 24);
   return c;
 }
 
@@ -353,9 +351,8 @@ void AddTextPictures(PictureList& out) {
   out.push_back({"breaking_them.bmp", Hyper(), {}});
   out.push_back({"ranking_graph.bmp", ColumnHeadings(), GridCuts(sheet::kColumnHeads)});
   out.push_back({"replays.bmp", Heading("REPLAYS"), {}});
-  out.push_back({"replays_keys.bmp",
-                 HelpBar("UP/DOWN: CHOOSE     LEFT/RIGHT: PAGE     Z: WATCH     X: BACK TO TITLE",
-                         Align::kCenter), {}});
+  out.push_back(
+      {"replays_keys.bmp", HelpBar(Today(sheet::hint::kReplaysHelp), Align::kCenter), {}});
   out.push_back({"replay_badge.bmp", ReplayBadge(), {}});
   out.push_back({"replay_watch_keys.bmp", ReplayWatchKeys(), GridCuts(sheet::kReplayWatchKeys)});
 }

@@ -98,8 +98,10 @@ int main(int argc, char** argv) {
     return kPauseToggle;
   };
   config.keyDown = [&](int key) {
+    if (key == kKeyControls) return script.ControlsAt(loopFrames) ? 1 : 0;
     return key == kKeyReplays && script.ReplaysAt(loopFrames) ? 1 : 0;
   };
+  config.menuKeys = [&] { return script.MenuKeysAt(loopFrames); };
   if (options->soundLogPath) config.soundLogPath = *options->soundLogPath;
   config.soundIndex = [](int handle) { return static_cast<int>(SoundIndexOf(handle)); };
   platform::UseHeadlessBackend(config);

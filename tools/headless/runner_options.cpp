@@ -17,8 +17,9 @@ bool ParseNumber(const std::string& text, T& value) {
   return ec == std::errc() && end == text.data() + text.size();
 }
 
-// The pad bits of one key word, or -1 for an unknown word. Escape, pause and replays (R) are no pad
-// bits; they are noted in the line.
+// The pad bits of one key word, or -1 for an unknown word. Escape, pause, replays (R), controls (K)
+// and the menu keys enter (Return) and back (a controller's B) are no pad bits; they are noted in
+// the line.
 int KeyBits(const std::string& word, PadScriptLine& line) {
   if (word == "up") return kPadUp;
   if (word == "down") return kPadDown;
@@ -37,6 +38,14 @@ int KeyBits(const std::string& word, PadScriptLine& line) {
   }
   if (word == "replays") {
     line.replays = true;
+    return 0;
+  }
+  if (word == "controls") {
+    line.controls = true;
+    return 0;
+  }
+  if (word == "enter" || word == "back") {
+    line.menuKeys |= word == "enter" ? kMenuConfirm : kMenuBack;
     return 0;
   }
   int raw = 0;
@@ -103,6 +112,21 @@ bool PadScript::ReplaysAt(uint32_t frame) const {
     if (line.replays && frame >= line.from && frame <= line.to) return true;
   }
   return false;
+}
+
+bool PadScript::ControlsAt(uint32_t frame) const {
+  for (const auto& line : lines_) {
+    if (line.controls && frame >= line.from && frame <= line.to) return true;
+  }
+  return false;
+}
+
+int PadScript::MenuKeysAt(uint32_t frame) const {
+  int keys = 0;
+  for (const auto& line : lines_) {
+    if (frame >= line.from && frame <= line.to) keys |= line.menuKeys;
+  }
+  return keys;
 }
 
 bool PadScript::PauseAt(uint32_t frame) const {

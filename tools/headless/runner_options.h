@@ -16,10 +16,13 @@ struct PadScriptLine {
   bool escape = false;
   bool pause = false;  // the pause key held
   bool replays = false;  // R held (the title's way to the replays screen)
+  bool controls = false;  // K held (the title's way to the controls screen)
+  int menuKeys = 0;       // kMenuConfirm (Return) and kMenuBack (a controller's B) held
 };
 
-// Pad script: lines "FROM[-TO] KEY..." with keys up down left right z x c esc pause replays or a
-// number of raw pad bits; '#' starts a comment. Lines may overlap; their keys combine.
+// Pad script: lines "FROM[-TO] KEY..." with keys up down left right z x c esc pause replays
+// controls enter back or a number of raw pad bits; '#' starts a comment. Lines may overlap; their
+// keys combine.
 class PadScript {
  public:
   // Parses the script; an error message on a malformed line.
@@ -34,6 +37,10 @@ class PadScript {
   }
   // R is held in this frame.
   bool ReplaysAt(uint32_t frame) const;
+  // K is held in this frame.
+  bool ControlsAt(uint32_t frame) const;
+  // The menu keys held in this frame (kMenuConfirm, kMenuBack).
+  int MenuKeysAt(uint32_t frame) const;
   // Some line presses the pause key.
   bool UsesPause() const;
 

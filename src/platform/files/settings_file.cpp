@@ -34,6 +34,32 @@ const std::array<ActionInfo, kActionCount>& Actions() {
   return actions;
 }
 
+// SDL's names of the controller buttons, by SDL's numbers for them.
+constexpr std::array<std::string_view, 21> kButtonNames = {"a",
+                                                           "b",
+                                                           "x",
+                                                           "y",
+                                                           "back",
+                                                           "guide",
+                                                           "start",
+                                                           "leftstick",
+                                                           "rightstick",
+                                                           "leftshoulder",
+                                                           "rightshoulder",
+                                                           "dpup",
+                                                           "dpdown",
+                                                           "dpleft",
+                                                           "dpright",
+                                                           "misc1",
+                                                           "paddle1",
+                                                           "paddle2",
+                                                           "paddle3",
+                                                           "paddle4",
+                                                           "touchpad"};
+// The default button of each action, by name.
+constexpr std::array<std::string_view, kActionCount> kDefaultButtons = {
+    "dpup", "dpdown", "dpleft", "dpright", "a", "b", "x", "start"};
+
 // Window sizes the file may give, in points.
 constexpr int kMinWindowWidth = 160;
 constexpr int kMinWindowHeight = 120;
@@ -174,9 +200,19 @@ struct FileSetting {
 
 bool TakeScaling(std::string_view value, Settings& settings) {
   const std::string word = Lower(value);
-  if (word != "sharp" && word != "fit") return false;
-  settings.scaling = word == "sharp" ? Scaling::kSharp : Scaling::kFit;
-  return true;
+  for (const Scaling scaling : {Scaling::kSharp, Scaling::kFit, Scaling::kSharpFit}) {
+    if (word == ScalingName(scaling)) {
+      settings.scaling = scaling;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TakeReduceFlashing(std::string_view value, Settings& settings) {
+  const auto yes = ParseYesNo(value);
+  if (yes) settings.reduceFlashing = *yes;
+  return yes.has_value();
 }
 
 bool TakePauseOnFocusLoss(std::string_view value, Settings& settings) {
@@ -202,8 +238,9 @@ bool TakeWindowSize(std::string_view value, Settings& settings) {
 // clang-format off
 const auto kFileSettings = std::to_array<FileSetting>({
     {"scaling", "sharp",
-     "sharp (whole multiples of the 640x480 picture, crisp pixels) or fit (fills the window, "
-     "smoothed)", "sharp or fit", TakeScaling},
+     "sharp (whole multiples of the 640x480 picture, crisp pixels), fit (fills the window, "
+     "smoothed) or sharp_fit (crisp pixels scaled smoothly to fill the window)",
+     "sharp, fit or sharp_fit", TakeScaling},
     {"pause_on_focus_loss", "yes", "yes or no", "yes or no", TakePauseOnFocusLoss},
     {"input_latency", "low",
      "low (keys read as late before each frame as its work allows) or standard", "low or standard",
@@ -212,6 +249,8 @@ const auto kFileSettings = std::to_array<FileSetting>({
      "WIDTHxHEIGHT, at least 160x120", TakeWindowSize<&Settings::window>},
     {"small_window_size", nullptr, "the same for window mode 8 (three-quarter size)",
      "WIDTHxHEIGHT, at least 160x120", TakeWindowSize<&Settings::smallWindow>},
+    {"reduce_flashing", "no", "yes (the screen's large flashes brighten and fade gently) or no",
+     "yes or no", TakeReduceFlashing},
 });
 // clang-format on
 
@@ -231,6 +270,13 @@ std::string DefaultFileText() {
     for (const char* name : action.defaults)
       names += (names.empty() ? "" : ", ") + std::string(name);
     text += std::string(action.key) + " = " + names + "\n";
+  }
+  text +=
+      "# pad_...: the controller button of each action (a, b, x, y, start, back, dpup, "
+      "leftshoulder ...).\n";
+  for (size_t i = 0; i < kActionCount; ++i) {
+    text +=
+        ButtonSettingOf(static_cast<Action>(i)) + " = " + std::string(kDefaultButtons[i]) + "\n";
   }
   return text;
 }
@@ -256,6 +302,7 @@ Settings DefaultSettings(const KeyLookup& lookup) {
   }
   for (int i = 0; i < kActionCount; ++i) {
     settings.keys[size_t(i)] = DefaultKeys(static_cast<Action>(i), lookup);
+    settings.buttons[size_t(i)] = ButtonFromName(kDefaultButtons[size_t(i)]);
   }
   return settings;
 }
@@ -264,6 +311,7 @@ Settings ParseSettings(std::string_view text, const KeyLookup& lookup,
                        std::vector<std::string>& problems) {
   Settings settings = DefaultSettings(lookup);
   std::array<int, kActionCount> bindingLine{};  // line that bound each action; 0: its default
+  std::array<int, kActionCount> buttonLine{};   // line that gave each action its button
   // A junk file holds a problem on every line: the first ones are listed, the rest only counted.
   size_t listed = 0;
   size_t unlisted = 0;
@@ -303,6 +351,18 @@ Settings ParseSettings(std::string_view text, const KeyLookup& lookup,
       const auto action = std::find_if(actions.begin(), actions.end(),
                                        [&](const ActionInfo& info) { return key == info.key; });
       if (action == actions.end()) {
+        for (size_t i = 0; i < kActionCount; ++i) {
+          if (key != ButtonSettingOf(static_cast<Action>(i))) continue;
+          const std::string name = Lower(value);
+          const int button = name == "none" ? kNoButton : ButtonFromName(name);
+          if (button == kNoButton && name != "none") {
+            bad("a controller button: a, b, x, y, start, back, dpup ... or none");
+            return;
+          }
+          settings.buttons[i] = button;
+          buttonLine[i] = number;
+          return;
+        }
         problem(number, "unknown setting " + Quote(key) + ", ignored");
         return;
       }
@@ -350,6 +410,24 @@ Settings ParseSettings(std::string_view text, const KeyLookup& lookup,
     settings.keys[i] = DefaultKeys(static_cast<Action>(i), lookup);
     std::erase_if(settings.keys[i], isTaken);
   }
+  // A controller button serves one action too: the later line gives way, to its action's default
+  // button where that is free, else to none.
+  for (size_t i = 0; i < kActionCount; ++i) {
+    for (size_t j = 0; j < kActionCount; ++j) {
+      const int button = settings.buttons[i];
+      if (i == j || button == kNoButton || settings.buttons[j] != button) continue;
+      const size_t later = buttonLine[i] >= buttonLine[j] ? i : j;
+      if (buttonLine[later] != 0) {
+        problem(buttonLine[later], "the button of " + ButtonSettingOf(static_cast<Action>(later)) +
+                                       " is bound to another action, its default is used");
+      }
+      const int standard = ButtonFromName(kDefaultButtons[later]);
+      const bool free = std::find(settings.buttons.begin(), settings.buttons.end(), standard) ==
+                        settings.buttons.end();
+      settings.buttons[later] = free ? standard : kNoButton;
+      buttonLine[later] = 0;
+    }
+  }
   if (unlisted > 0) problems.push_back(std::to_string(unlisted) + " more problems not listed");
   return settings;
 }
@@ -382,6 +460,105 @@ std::string UpdateSettingsText(std::string_view text,
   }
   return out;
 }
+
+std::optional<Action> BindKey(Settings& settings, Action action, int32_t key) {
+  auto& mine = settings.keys[static_cast<size_t>(action)];
+  const std::optional<int32_t> former =
+      mine.empty() ? std::nullopt : std::optional<int32_t>(mine.front());
+  std::optional<Action> swapped;
+  for (size_t i = 0; i < kActionCount; ++i) {
+    auto& theirs = settings.keys[i];
+    const auto at = std::find(theirs.begin(), theirs.end(), key);
+    if (static_cast<Action>(i) == action || at == theirs.end()) continue;
+    swapped = static_cast<Action>(i);
+    if (former) {
+      *at = *former;
+    } else {
+      theirs.erase(at);
+    }
+  }
+  if (former) mine.erase(mine.begin());
+  std::erase(mine, key);
+  mine.insert(mine.begin(), key);
+  return swapped;
+}
+
+std::optional<Action> BindButton(Settings& settings, Action action, int button) {
+  auto& buttons = settings.buttons;
+  const int former = buttons[static_cast<size_t>(action)];
+  std::optional<Action> swapped;
+  for (size_t i = 0; i < kActionCount; ++i) {
+    if (static_cast<Action>(i) == action || buttons[i] != button) continue;
+    swapped = static_cast<Action>(i);
+    buttons[i] = former;
+  }
+  buttons[static_cast<size_t>(action)] = button;
+  return swapped;
+}
+
+std::vector<std::pair<std::string, std::string>> ControlLines(
+    const Settings& settings, const std::function<std::string(int32_t key)>& keyName) {
+  std::vector<std::pair<std::string, std::string>> lines;
+  lines.emplace_back("scaling", ScalingName(settings.scaling));
+  lines.emplace_back("input_latency", InputLatencyName(settings.inputLatency));
+  lines.emplace_back("pause_on_focus_loss", YesNo(settings.pauseOnFocusLoss));
+  lines.emplace_back("reduce_flashing", YesNo(settings.reduceFlashing));
+  for (size_t i = 0; i < kActionCount; ++i) {
+    std::vector<std::string> names;
+    for (const int32_t key : settings.keys[i]) names.push_back(keyName(key));
+    // An action left without keys is not written: the file would give it its defaults.
+    if (!names.empty())
+      lines.emplace_back(KeySettingOf(static_cast<Action>(i)), FormatKeyList(names));
+    const std::string_view button = ButtonName(settings.buttons[i]);
+    lines.emplace_back(ButtonSettingOf(static_cast<Action>(i)),
+                       button.empty() ? "none" : std::string(button));
+  }
+  return lines;
+}
+
+std::string KeySettingOf(Action action) { return Actions()[static_cast<size_t>(action)].key; }
+
+std::string ButtonSettingOf(Action action) { return "pad_" + KeySettingOf(action).substr(4); }
+
+std::string_view ButtonName(int button) {
+  if (button < 0 || button >= static_cast<int>(kButtonNames.size())) return {};
+  return kButtonNames[static_cast<size_t>(button)];
+}
+
+int ButtonFromName(std::string_view name) {
+  const std::string lower = Lower(name);
+  for (size_t i = 0; i < kButtonNames.size(); ++i) {
+    if (lower == kButtonNames[i]) return static_cast<int>(i);
+  }
+  return kNoButton;
+}
+
+std::string FormatKeyList(const std::vector<std::string>& names) {
+  std::string list;
+  for (const std::string& name : names) {
+    if (!list.empty()) list += ", ";
+    list += name.find(',') == std::string::npos ? name : "Comma";
+  }
+  return list;
+}
+
+std::string_view ScalingName(Scaling scaling) {
+  switch (scaling) {
+    case Scaling::kFit:
+      return "fit";
+    case Scaling::kSharpFit:
+      return "sharp_fit";
+    case Scaling::kSharp:
+      break;
+  }
+  return "sharp";
+}
+
+std::string_view InputLatencyName(InputLatency latency) {
+  return latency == InputLatency::kLow ? "low" : "standard";
+}
+
+std::string_view YesNo(bool yes) { return yes ? "yes" : "no"; }
 
 std::string FormatWindowSize(WindowSize size) {
   return std::to_string(size.width) + "x" + std::to_string(size.height);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/files/file_writer.h"
+#include "platform/platform.h"
 
 namespace platform {
 
@@ -25,7 +26,9 @@ namespace platform {
 enum class Action : int { kUp, kDown, kLeft, kRight, kButton1, kButton2, kButton3, kPause };
 constexpr int kActionCount = 8;
 
-enum class Scaling { kSharp, kFit };
+// sharp: whole multiples, nearest-pixel; fit: as large as fits, smoothed; sharp_fit: nearest-pixel
+// up to the smallest whole multiple that covers the window, then smoothly down to what fits.
+enum class Scaling { kSharp, kFit, kSharpFit };
 
 // When a frame reads its input: low, a margin before its present (as late as the measured frame
 // cost allows); standard, right after the previous present.
@@ -45,7 +48,12 @@ struct Settings {
   WindowSize smallWindow;  // the same for window mode 8 (three-quarter size)
   // Key codes bound to each action (indexed by Action); several per action.
   std::array<std::vector<int32_t>, kActionCount> keys;
+  // The controller button bound to each action (SDL's button numbers, kNoButton for none).
+  std::array<int, kActionCount> buttons{};
+  bool reduceFlashing = false;  // large flashes of the screen drawn gently
 };
+
+constexpr int kNoButton = -1;
 
 // A key name (e.g. "Left Shift", "W", "Keypad 8") to its key code; 0 for a name it does not know.
 using KeyLookup = std::function<int32_t(std::string_view name)>;
@@ -66,6 +74,38 @@ std::string UpdateSettingsText(std::string_view text,
 
 // "1280x960".
 std::string FormatWindowSize(WindowSize size);
+
+// Binds a key as the action's first key, in place of the first it had. An action that had the key
+// gets that former first key in its place (or just loses the key): the two swap. Returns that
+// action.
+std::optional<Action> BindKey(Settings& settings, Action action, int32_t key);
+// The same for the action's controller button.
+std::optional<Action> BindButton(Settings& settings, Action action, int button);
+// The lines UpdateSettingsText writes for every binding and the options the controls screen shows,
+// the keys named by keyName.
+std::vector<std::pair<std::string, std::string>> ControlLines(
+    const Settings& settings, const std::function<std::string(int32_t key)>& keyName);
+
+// The options of platform.h as the settings hold them, and back.
+PlayerOptions OptionsOf(const Settings& settings);
+void TakeOptions(const PlayerOptions& options, Settings& settings);
+// The controls and options where no device keeps them (the headless runner, tests) back to their
+// defaults.
+void ResetMemoryControls();
+
+// The file's key of an action's keys ("key_button1") and of its controller button ("pad_button1").
+std::string KeySettingOf(Action action);
+std::string ButtonSettingOf(Action action);
+// A controller button's name as the file writes it (SDL's: "a", "start", "dpup"), empty for an
+// unknown number; and the number of a name, kNoButton for an unknown one.
+std::string_view ButtonName(int button);
+int ButtonFromName(std::string_view name);
+// A list of keys as the file writes it, from their names ("Comma" for the comma key).
+std::string FormatKeyList(const std::vector<std::string>& names);
+// The values UpdateSettingsText writes for the options shown on the controls screen.
+std::string_view ScalingName(Scaling scaling);
+std::string_view InputLatencyName(InputLatency latency);
+std::string_view YesNo(bool yes);
 
 // The longest line read; longer ones are reported and skipped.
 constexpr size_t kMaxSettingsLine = 4096;

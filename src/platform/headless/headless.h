@@ -15,6 +15,7 @@ struct HeadlessConfig {
   std::function<uint32_t()> frame;     // frame number written into the sound log
   std::function<int()> pauseRequests;  // TakePauseRequests; null requests nothing
   std::function<int(int key)> keyDown;  // IsKeyDown; null holds no key
+  std::function<int()> menuKeys;        // ReadMenuInput's kMenuConfirm, kMenuBack; null: none
   std::string soundLogPath;            // "frame op index volume" lines; empty writes none
   // Maps a sound handle to the game's sound-bank index for the log (the game knows the bank).
   std::function<int(int handle)> soundIndex;

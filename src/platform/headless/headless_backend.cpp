@@ -46,6 +46,7 @@ class HeadlessBackend final : public Backend {
 
   int ReadPad() override { return config_.pad ? config_.pad() : 0; }
   int IsKeyDown(int key) override { return config_.keyDown ? config_.keyDown(key) : 0; }
+  int ReadMenuInput() override { return ReadPad() | (config_.menuKeys ? config_.menuKeys() : 0); }
   int TakePauseRequests() override { return config_.pauseRequests ? config_.pauseRequests() : 0; }
   // frames * 1000 / hz, truncated: the mean period is exact over any run of frames.
   uint32_t NowMillis() override {

@@ -35,6 +35,7 @@ class RecordingBackend final : public Backend {
   int ReadPad() override { return session_.pad; }
   int IsKeyDown(int key) override {
     if (key == ::kKeyReplays) return session_.replaysDown ? 1 : 0;
+    if (key == ::kKeyControls) return session_.controlsDown ? 1 : 0;
     return key == ::kKeyEscape && session_.escapeDown ? 1 : 0;
   }
   uint32_t NowMillis() override { return session_.millis; }
@@ -42,6 +43,14 @@ class RecordingBackend final : public Backend {
   std::string BoundKeyName(int binding) override {
     const auto named = session_.keyNames.find(binding);
     return named != session_.keyNames.end() ? named->second : Backend::BoundKeyName(binding);
+  }
+  bool ControllerUsedLast() override { return session_.controllerLast; }
+  int ReadMenuInput() override { return session_.pad | session_.menuKeys; }
+  CapturedInput TakeCapture() override {
+    if (!session_.capture) return Backend::TakeCapture();
+    CapturedInput taken = *session_.capture;
+    session_.capture.reset();
+    return taken;
   }
 
   int LoadSound(const char* path, int voices) override {

@@ -7,11 +7,14 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/platform.h"
 
 namespace platform {
 
@@ -50,12 +53,20 @@ class RecordingSession {
   int pad = 0;
   bool escapeDown = false;
   bool replaysDown = false;  // R (kKeyReplays) held
+  bool controlsDown = false;  // K (kKeyControls) held
   bool windowClosed = false;  // PumpMessages returns non-zero while set
   uint32_t millis = 0;        // NowMillis; PresentFrame adds millisPerFrame
   uint32_t millisPerFrame = 16;
   int pauseRequests = 0;  // served once by TakePauseRequests, then cleared
-  // BoundKeyName by pad bit (or kPauseKeyBinding); a bit not named here has today's key.
+  // BoundKeyName by pad bit (or kPauseKeyBinding); a bit not named here has the key bound in
+  // memory (today's, or what the controls screen bound).
   std::map<int, std::string> keyNames;
+  bool controllerLast = false;  // ControllerUsedLast
+  // ReadMenuInput: pad together with these (kMenuConfirm, kMenuBack, directions of menu keys).
+  int menuKeys = 0;
+  // What a capture takes, handed over once by TakeCapture; without it the capture takes the first
+  // pad bit that goes down as today's key for it.
+  std::optional<CapturedInput> capture;
 
   // Paths whose loads fail (-1); every other load succeeds without touching the file unless the
   // session decodes files, in which case a missing or unreadable file fails as in the game.

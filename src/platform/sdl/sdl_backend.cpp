@@ -1,10 +1,11 @@
 // The game's own backend: a resizable SDL2 window showing the 640 x 480 framebuffer through a
 // streaming texture (drawn by GL, or by SDL's own renderer where the GL is a software one), scaled
 // to the window's real pixels with black bars, by whole factors where they fit unless
-// zandrelle.ini asks for a smooth fit; vsync or our own frame limiter for pacing (each turn of the
-// main loop sleeping first, so it reads input a margin before its present), keyboard and
-// controllers, SDL2_mixer sound. Alt+Enter switches window and full screen for this run; F12
-// saves a screenshot. The window size the player gives is kept in zandrelle.ini.
+// zandrelle.ini asks for a smooth fit, or for crisp pixels scaled smoothly to fill; vsync or our
+// own frame limiter for pacing (each turn of the main loop sleeping first, so it reads input a
+// margin before its present), keyboard and controllers, SDL2_mixer sound. Alt+Enter switches
+// window and full screen for this run; F12 saves a screenshot. The window size the player gives,
+// and the bindings and options of the controls screen, are kept in zandrelle.ini.
 #include <SDL.h>
 #include <SDL_opengl.h>
 
@@ -16,8 +17,10 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/backend.h"
@@ -36,6 +39,9 @@ namespace {
 
 constexpr const char* kScreenshotFolder = "screenshots";
 constexpr const char* kSettingsFile = "zandrelle.ini";
+// The pad bit of each control but the pause.
+constexpr int kControlBits[kControlCount] = {kPadUp,      kPadDown,    kPadLeft,    kPadRight,
+                                             kPadButton1, kPadButton2, kPadButton3, 0};
 
 // A free file name in the screenshot folder, from the local time.
 std::string ScreenshotPath() {
@@ -114,6 +120,8 @@ class SdlBackend final : public Backend {
     if (controllers_) testPad_.Detach();
     sounds_.Close();
     input_.Close();
+    if (upscaled_ != nullptr) SDL_DestroyTexture(upscaled_);
+    upscaled_ = nullptr;
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -149,6 +157,7 @@ class SdlBackend final : public Backend {
                event.key.keysym.scancode == SDL_SCANCODE_KP_ENTER) &&
               (event.key.keysym.mod & KMOD_ALT) != 0) {
             ToggleFullScreen();
+            break;  // not also a menu's Return
           }
           input_.HandleEvent(event);
           break;
@@ -175,13 +184,20 @@ class SdlBackend final : public Backend {
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
-    const ScreenPlacement place =
+    ScreenPlacement place =
         FitScreen(width, height, kScreenWidth, kScreenHeight, settings_.scaling == Scaling::kSharp);
+    // sharp_fit at a whole multiple is sharp.
+    if (settings_.scaling == Scaling::kSharpFit && place.height % kScreenHeight == 0 &&
+        place.width == kScreenWidth * (place.height / kScreenHeight)) {
+      place.sharp = true;
+    }
     const SDL_Rect target{place.x, place.y, place.width, place.height};
-    SDL_SetTextureScaleMode(texture_, place.sharp ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SDL_Texture* shown = texture_;
+    if (settings_.scaling == Scaling::kSharpFit) shown = SharpUpscaled(place);
+    SDL_SetTextureScaleMode(shown, place.sharp ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    SDL_RenderCopy(renderer_, shown, nullptr, &target);
     pacer_.BeforePresent();
     SDL_RenderPresent(renderer_);
     pacer_.AfterPresent();
@@ -195,10 +211,51 @@ class SdlBackend final : public Backend {
 
   int ReadPad() override { return input_.Pad(); }
   std::string BoundKeyName(int binding) override { return input_.BoundKeyName(binding); }
+  std::string BoundButtonName(int binding) override { return input_.BoundButtonName(binding); }
+  bool ControllerUsedLast() override { return input_.ControllerUsedLast(); }
+  int ReadMenuInput() override { return input_.MenuPad(); }
+
+  // The controls screen: bindings and options act at once and are kept in zandrelle.ini.
+  ControlBinding BindingOf(Control control) override {
+    const auto i = static_cast<size_t>(control);
+    ControlBinding binding;
+    for (const int32_t key : settings_.keys[i]) binding.keys.emplace_back(SDL_GetKeyName(key));
+    binding.button =
+        input_.BoundButtonName(control == Control::kPause ? kPauseKeyBinding : kControlBits[i]);
+    return binding;
+  }
+  void BeginCapture() override { input_.BeginCapture(); }
+  CapturedInput TakeCapture() override { return input_.TakeCapture(); }
+  std::optional<Control> Bind(Control control, const CapturedInput& input) override {
+    const Settings before = settings_;
+    std::optional<Action> swapped;
+    const auto action = static_cast<Action>(control);
+    if (input.kind == CapturedInput::Kind::kKey) swapped = BindKey(settings_, action, input.code);
+    if (input.kind == CapturedInput::Kind::kButton) {
+      swapped = BindButton(settings_, action, input.code);
+    }
+    KeepControls(before);
+    if (!swapped) return std::nullopt;
+    return static_cast<Control>(*swapped);
+  }
+  void ResetBindings() override {
+    const Settings before = settings_;
+    const Settings defaults = DefaultSettings(SdlInput::KeyFromName);
+    settings_.keys = defaults.keys;
+    settings_.buttons = defaults.buttons;
+    KeepControls(before);
+  }
+  PlayerOptions Options() override { return OptionsOf(settings_); }
+  void SetOptions(const PlayerOptions& options) override {
+    const Settings before = settings_;
+    TakeOptions(options, settings_);
+    KeepControls(before);
+  }
   int IsKeyDown(int key) override {
     if (key == kKeyEscape) return input_.EscapeDown() ? 1 : 0;
     if (key == kKeyTab) return SDL_GetKeyboardState(nullptr)[SDL_SCANCODE_TAB] != 0 ? 1 : 0;
     if (key == kKeyReplays) return input_.ReplaysDown() ? 1 : 0;
+    if (key == kKeyControls) return input_.ControlsDown() ? 1 : 0;
     return 0;
   }
   // The time of the last present: the game sees one time per frame, as a replay records it.
@@ -324,10 +381,32 @@ class SdlBackend final : public Backend {
     for (const std::string& problem : problems) {
       std::fprintf(stderr, "zandrelle: %s: %s\n", kSettingsFile, problem.c_str());
     }
-    input_.SetKeys(settings_.keys);
+    FollowControls();
+    startSize_ = WindowedSize();
+  }
+
+  // The bindings and options in force from settings_.
+  void FollowControls() {
+    input_.SetBindings(settings_.keys, settings_.buttons);
     pauseOnFocusLoss_ = settings_.pauseOnFocusLoss;
     pacer_.SetLateInput(settings_.inputLatency == InputLatency::kLow);
-    startSize_ = WindowedSize();
+  }
+
+  // The controls screen changed settings_ from `before`: they act now, and the lines that changed
+  // are written into zandrelle.ini, every other line of the player's kept. A failure is said on
+  // standard error by the writer; the changes still act for this run.
+  void KeepControls(const Settings& before) {
+    FollowControls();
+    const auto name = [](int32_t key) { return std::string(SDL_GetKeyName(key)); };
+    const auto was = ControlLines(before, name);
+    std::vector<std::pair<std::string, std::string>> changed;
+    for (const auto& line : ControlLines(settings_, name)) {
+      if (std::find(was.begin(), was.end(), line) == was.end()) changed.push_back(line);
+    }
+    if (changed.empty()) return;
+    const std::string text = UpdateSettingsText(settingsText_, changed);
+    WriteSettingsFile(kSettingsFile, text, settingsWhole_);
+    settingsText_ = text;
   }
 
   // The player sized the window (not full screen, not maximised): kept for the next start.
@@ -351,6 +430,26 @@ class SdlBackend final : public Backend {
     WriteSettingsFile(kSettingsFile, text, settingsWhole_);
     startSize_ = playerSize_;
     settingsText_ = text;
+  }
+
+  // scaling = sharp_fit: the frame drawn nearest-pixel at the smallest whole multiple that covers
+  // the place it is shown at, to be scaled smoothly down into it: crisp pixels that fill the
+  // height where no whole multiple fits (1280x800, 1366x768). Where the place is a whole multiple
+  // or smaller than the frame, or the renderer draws into no texture, the frame itself.
+  SDL_Texture* SharpUpscaled(const ScreenPlacement& place) {
+    const int factor = (place.height + kScreenHeight - 1) / kScreenHeight;
+    if (factor <= 1 || place.height == kScreenHeight * factor) return texture_;
+    if (upscaled_ == nullptr || upscaledFactor_ != factor) {
+      if (upscaled_ != nullptr) SDL_DestroyTexture(upscaled_);
+      upscaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                                    kScreenWidth * factor, kScreenHeight * factor);
+      upscaledFactor_ = factor;
+    }
+    if (upscaled_ == nullptr || SDL_SetRenderTarget(renderer_, upscaled_) != 0) return texture_;
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    return upscaled_;
   }
 
   // The refresh rate of the display the window is on; 0 when unknown.
@@ -397,6 +496,8 @@ class SdlBackend final : public Backend {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;  // 640 x 480 XRGB, refilled at every present
+  SDL_Texture* upscaled_ = nullptr;  // scaling = sharp_fit: the frame at a whole multiple
+  int upscaledFactor_ = 0;           // of upscaled_
   bool windowed_ = true;            // as now shown; Alt+Enter changes it, not the saved mode
   double scale_ = 1.0;              // window size relative to the screen
   bool videoStarted_ = false;       // SDL's video part started

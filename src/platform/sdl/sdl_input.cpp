@@ -4,9 +4,13 @@
 
 #include <SDL.h>
 
+#include <cctype>
 #include <cstddef>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/platform.h"
 
@@ -19,25 +23,62 @@ constexpr int kActionBits[kActionCount] = {kPadUp,      kPadDown,    kPadLeft,  
                                            kPadButton1, kPadButton2, kPadButton3, 0};
 constexpr auto kPauseAction = static_cast<size_t>(Action::kPause);
 
-struct ButtonBit {
+// The menu keys: what each means on the menus, whatever it is bound to.
+struct MenuKey {
+  SDL_Keycode key;
+  int meaning;
+};
+constexpr MenuKey kMenuKeys[] = {{SDLK_UP, kPadUp},           {SDLK_DOWN, kPadDown},
+                                 {SDLK_LEFT, kPadLeft},       {SDLK_RIGHT, kPadRight},
+                                 {SDLK_RETURN, kMenuConfirm}, {SDLK_KP_ENTER, kMenuConfirm}};
+struct MenuButton {
   SDL_GameControllerButton button;
-  int bit;
+  int meaning;
 };
-constexpr ButtonBit kButtons[] = {
-    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, kPadDown},   {SDL_CONTROLLER_BUTTON_DPAD_LEFT, kPadLeft},
-    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kPadRight}, {SDL_CONTROLLER_BUTTON_DPAD_UP, kPadUp},
-    {SDL_CONTROLLER_BUTTON_A, kPadButton1},        {SDL_CONTROLLER_BUTTON_B, kPadButton2},
-    {SDL_CONTROLLER_BUTTON_X, kPadButton3},
-};
+constexpr MenuButton kMenuButtons[] = {
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, kPadUp},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, kPadDown},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, kPadLeft}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kPadRight},
+    {SDL_CONTROLLER_BUTTON_A, kMenuConfirm},     {SDL_CONTROLLER_BUTTON_B, kMenuBack}};
+
+int MenuMeaningOfKey(SDL_Keycode key) {
+  for (const MenuKey& k : kMenuKeys) {
+    if (k.key == key) return k.meaning;
+  }
+  return 0;
+}
+int MenuMeaningOfButton(int button) {
+  for (const MenuButton& b : kMenuButtons) {
+    if (b.button == button) return b.meaning;
+  }
+  return 0;
+}
+
+std::string ButtonCapitals(int button) {
+  std::string name(ButtonName(button));
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return name;
+}
+
+// The action of a pad bit or of the pause.
+std::optional<size_t> ActionOf(int binding) {
+  for (size_t action = 0; action < kActionCount; ++action) {
+    if (action == kPauseAction ? binding == kPauseKeyBinding : binding == kActionBits[action]) {
+      return action;
+    }
+  }
+  return std::nullopt;
+}
 }  // namespace
 
 std::string SdlInput::BoundKeyName(int binding) const {
-  for (size_t action = 0; action < keys_.size(); ++action) {
-    const bool bound = action == kPauseAction ? binding == kPauseKeyBinding
-                                              : binding == kActionBits[action];
-    if (bound && !keys_[action].empty()) return SDL_GetKeyName(keys_[action].front());
-  }
-  return "";
+  const auto action = ActionOf(binding);
+  if (!action || keys_[*action].empty()) return "";
+  return SDL_GetKeyName(keys_[*action].front());
+}
+
+std::string SdlInput::BoundButtonName(int binding) const {
+  const auto action = ActionOf(binding);
+  return action ? ButtonCapitals(buttons_[*action]) : "";
 }
 
 void SdlInput::Open() {
@@ -67,14 +108,35 @@ int32_t SdlInput::KeyFromName(std::string_view name) {
   return SDL_GetKeyFromName(std::string(name).c_str());
 }
 
-SdlInput::SdlInput() : keys_(DefaultSettings(KeyFromName).keys) {}
+SdlInput::SdlInput() {
+  const Settings defaults = DefaultSettings(KeyFromName);
+  SetBindings(defaults.keys, defaults.buttons);
+}
 
-void SdlInput::SetKeys(const std::array<std::vector<int32_t>, kActionCount>& keys) { keys_ = keys; }
+void SdlInput::SetBindings(const std::array<std::vector<int32_t>, kActionCount>& keys,
+                           const std::array<int, kActionCount>& buttons) {
+  keys_ = keys;
+  buttons_ = buttons;
+}
 
 void SdlInput::BeginFrame() {
   pressedPad_ = 0;
+  pressedMenuPad_ = 0;
+  pressedMenuKeys_ = 0;
   pressedEscape_ = false;
   pressedReplays_ = false;
+  pressedControls_ = false;
+}
+
+void SdlInput::BeginCapture() {
+  capturing_ = true;
+  captured_ = {};
+}
+
+CapturedInput SdlInput::TakeCapture() {
+  if (captured_.kind == CapturedInput::Kind::kNothing) return {};
+  capturing_ = false;
+  return std::exchange(captured_, {});
 }
 
 int SdlInput::TakePauseToggle() {
@@ -86,21 +148,48 @@ int SdlInput::TakePauseToggle() {
 void SdlInput::HandleEvent(const SDL_Event& event) {
   if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
     const SDL_Keycode code = event.key.keysym.sym;
+    controllerLast_ = false;
+    if (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE) pressedEscape_ = true;
+    if (capturing_) {
+      // Escape keeps ending the program and F12 taking a screenshot; Backspace gives up.
+      if (code == SDLK_BACKSPACE) captured_ = {CapturedInput::Kind::kCancelled, 0, ""};
+      if (code != SDLK_ESCAPE && code != SDLK_F12 && code != SDLK_BACKSPACE) {
+        captured_ = {CapturedInput::Kind::kKey, code, SDL_GetKeyName(code)};
+      }
+      return;
+    }
     for (size_t action = 0; action < kActionCount; ++action) {
       for (const int32_t key : keys_[action]) {
         if (key != code) continue;
         pressedPad_ |= kActionBits[action];
+        if (MenuMeaningOfKey(code) == 0) pressedMenuPad_ |= kActionBits[action];
         if (action == kPauseAction) pausePressed_ = true;
       }
     }
-    if (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE) pressedEscape_ = true;
+    pressedMenuKeys_ |= MenuMeaningOfKey(code);
     if (event.key.keysym.sym == SDLK_r) pressedReplays_ = true;
+    if (event.key.keysym.sym == SDLK_k) pressedControls_ = true;
   } else if (event.type == SDL_CONTROLLERBUTTONDOWN && event.cbutton.which == controllerId_) {
-    for (const ButtonBit& button : kButtons) {
-      if (button.button == event.cbutton.button) pressedPad_ |= button.bit;
+    const int pressed = event.cbutton.button;
+    controllerLast_ = true;
+    if (capturing_) {
+      const bool cancel = pressed == SDL_CONTROLLER_BUTTON_B;
+      captured_ = {cancel ? CapturedInput::Kind::kCancelled : CapturedInput::Kind::kButton, pressed,
+                   ButtonCapitals(pressed)};
+      return;
     }
-    if (event.cbutton.button == SDL_CONTROLLER_BUTTON_START) pausePressed_ = true;
-    if (event.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) pressedReplays_ = true;
+    for (size_t action = 0; action < kActionCount; ++action) {
+      if (buttons_[action] != pressed) continue;
+      pressedPad_ |= kActionBits[action];
+      if (MenuMeaningOfButton(pressed) == 0) pressedMenuPad_ |= kActionBits[action];
+      if (action == kPauseAction) pausePressed_ = true;
+    }
+    pressedMenuKeys_ |= MenuMeaningOfButton(pressed);
+    if (pressed == SDL_CONTROLLER_BUTTON_BACK) pressedReplays_ = true;
+    if (pressed == SDL_CONTROLLER_BUTTON_Y) pressedControls_ = true;
+  } else if (event.type == SDL_CONTROLLERAXISMOTION && event.caxis.which == controllerId_ &&
+             std::abs(int(event.caxis.value)) >= kStickThreshold) {
+    controllerLast_ = true;
   } else if (event.type == SDL_CONTROLLERDEVICEADDED && controller_ == nullptr) {
     OpenFirstController();
   } else if (event.type == SDL_CONTROLLERDEVICEREMOVED && event.cdevice.which == controllerId_) {
@@ -109,12 +198,13 @@ void SdlInput::HandleEvent(const SDL_Event& event) {
   }
 }
 
-int SdlInput::Pad() const {
-  int pad = pressedPad_;
+int SdlInput::HeldPad(bool forMenus) const {
+  int pad = 0;
   int count = 0;
   const Uint8* held = SDL_GetKeyboardState(&count);
   for (size_t action = 0; action < kActionCount; ++action) {
     for (const int32_t key : keys_[action]) {
+      if (forMenus && MenuMeaningOfKey(key) != 0) continue;
       const SDL_Scancode place = SDL_GetScancodeFromKey(key);
       if (place != SDL_SCANCODE_UNKNOWN && place < count && held[place] != 0) {
         pad |= kActionBits[action];
@@ -122,8 +212,13 @@ int SdlInput::Pad() const {
     }
   }
   if (controller_ == nullptr) return pad;
-  for (const ButtonBit& button : kButtons) {
-    if (SDL_GameControllerGetButton(controller_, button.button) != 0) pad |= button.bit;
+  for (size_t action = 0; action < kActionCount; ++action) {
+    const int button = buttons_[action];
+    if (button == kNoButton || (forMenus && MenuMeaningOfButton(button) != 0)) continue;
+    if (SDL_GameControllerGetButton(controller_, static_cast<SDL_GameControllerButton>(button)) !=
+        0) {
+      pad |= kActionBits[action];
+    }
   }
   const int x = SDL_GameControllerGetAxis(controller_, SDL_CONTROLLER_AXIS_LEFTX);
   const int y = SDL_GameControllerGetAxis(controller_, SDL_CONTROLLER_AXIS_LEFTY);
@@ -132,6 +227,24 @@ int SdlInput::Pad() const {
   if (y <= -kStickThreshold) pad |= kPadUp;
   if (y >= kStickThreshold) pad |= kPadDown;
   return pad;
+}
+
+int SdlInput::Pad() const { return (pressedPad_ | HeldPad(false)); }
+
+int SdlInput::MenuPad() const {
+  int menu = pressedMenuPad_ | pressedMenuKeys_ | HeldPad(true);
+  int count = 0;
+  const Uint8* held = SDL_GetKeyboardState(&count);
+  for (const MenuKey& k : kMenuKeys) {
+    const SDL_Scancode place = SDL_GetScancodeFromKey(k.key);
+    if (place != SDL_SCANCODE_UNKNOWN && place < count && held[place] != 0) menu |= k.meaning;
+  }
+  if (controller_ != nullptr) {
+    for (const MenuButton& b : kMenuButtons) {
+      if (SDL_GameControllerGetButton(controller_, b.button) != 0) menu |= b.meaning;
+    }
+  }
+  return menu;
 }
 
 bool SdlInput::EscapeDown() const {
@@ -149,6 +262,16 @@ bool SdlInput::ReplaysDown() const {
   if (place != SDL_SCANCODE_UNKNOWN && place < count && keys[place] != 0) return true;
   return controller_ != nullptr &&
          SDL_GameControllerGetButton(controller_, SDL_CONTROLLER_BUTTON_BACK) != 0;
+}
+
+bool SdlInput::ControlsDown() const {
+  if (pressedControls_) return true;
+  int count = 0;
+  const Uint8* keys = SDL_GetKeyboardState(&count);
+  const SDL_Scancode place = SDL_GetScancodeFromKey(SDLK_k);
+  if (place != SDL_SCANCODE_UNKNOWN && place < count && keys[place] != 0) return true;
+  return controller_ != nullptr &&
+         SDL_GameControllerGetButton(controller_, SDL_CONTROLLER_BUTTON_Y) != 0;
 }
 
 }  // namespace platform

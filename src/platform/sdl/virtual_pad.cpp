@@ -8,18 +8,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/files/settings_file.h"
+
 namespace platform {
 namespace {
 constexpr const char* kHookVariable = "ZANDRELLE_TEST_VIRTUAL_PAD";
 
-int ButtonNumber(const std::string& name) {
-  if (name == "a") return SDL_CONTROLLER_BUTTON_A;
-  if (name == "b") return SDL_CONTROLLER_BUTTON_B;
-  if (name == "x") return SDL_CONTROLLER_BUTTON_X;
-  if (name == "start") return SDL_CONTROLLER_BUTTON_START;
-  if (name == "back") return SDL_CONTROLLER_BUTTON_BACK;
-  return -1;
-}
+// SDL's names, as zandrelle.ini writes them: a, b, x, y, start, back, dpup ...
+int ButtonNumber(const std::string& name) { return ButtonFromName(name); }
 
 int AxisNumber(const std::string& name) {
   if (name == "leftx") return SDL_CONTROLLER_AXIS_LEFTX;

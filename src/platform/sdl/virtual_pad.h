@@ -2,7 +2,8 @@
 // the command lines appended to it since the last frame through SDL's virtual joystick, so a test
 // can plug a game controller in during play, press its buttons and move its stick, and pull it out
 // again. Without the variable it does nothing. Commands: `attach`, `detach`,
-// `button a|b|x|start|back 0|1`, `axis leftx|lefty VALUE` (VALUE -32768..32767).
+// `button NAME 0|1` (SDL's names: a, b, x, y, start, back, dpup ...), `axis leftx|lefty VALUE`
+// (VALUE -32768..32767).
 #pragma once
 
 #include <cstdint>
