@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing the game need, when missing.
-# Usage: scripts/install-deps.sh [game|test]
+# Usage: scripts/install-deps.sh [game|board|test]
 # Knows Debian 12 (bookworm) and 13 (trixie). Elsewhere it tries the same names through apt and
 # says which of them the system's package lists do not have, installing nothing then.
 set -euo pipefail
 mode=${1:-test}
-case "$mode" in game|test) ;; *) echo "usage: scripts/install-deps.sh [game|test]" >&2; exit 2 ;; esac
+case "$mode" in game|board|test) ;; *) echo "usage: scripts/install-deps.sh [game|board|test]" >&2; exit 2 ;; esac
 
 pkgs=(build-essential cmake pkg-config
       libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-dejavu-core
       libjpeg62-turbo-dev libfreetype-dev libmp3lame-dev libpng-dev zlib1g-dev)
+if [ "$mode" = board ] || [ "$mode" = test ]; then
+  # The score board (server/): HTTP, SQLite, PostgreSQL's client, SHA-256, JSON.
+  pkgs+=(libcpp-httplib-dev libsqlite3-dev libpq-dev libssl-dev nlohmann-json3-dev)
+fi
 if [ "$mode" = test ]; then
+  # The board's tests: a PostgreSQL server of their own, a real browser; its benchmark's client.
+  pkgs+=(postgresql chromium chromium-driver wrk)
   pkgs+=(libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev)
   pkgs+=(xvfb xdotool x11-utils imagemagick python3)  # the window tests
   # clang with the runtime of its sanitizers and libFuzzer (scripts/fuzz): libclang-rt-dev is the

@@ -496,7 +496,7 @@ void ReplaySession::StopWatching(ShootGame& game) {
   game.ChangeScene(backToList ? Scene::kReplays : Scene::kTitle);
 }
 
-void ReplaySession::Mismatch(const std::string& what) {
+void ReplaySession::Mismatch(ReplayMismatch kind, const std::string& what) {
   if (lookingAhead_) {
     lookAheadStopped_ = true;
     return;
@@ -504,6 +504,7 @@ void ReplaySession::Mismatch(const std::string& what) {
   if (!verdict.matched) return;
   verdict.matched = false;
   verdict.firstMismatch = framesPlayed_;
+  verdict.mismatch = kind;
   verdict.message = "the replay no longer matches this game (" + what + " at frame " +
                     std::to_string(framesPlayed_) + " of " + std::to_string(playing->frameCount) +
                     "; recorded by version " + playing->gameVersion + ")";
@@ -534,21 +535,21 @@ void ReplaySession::CheckPlayedFrame(ShootGame& game) {
   if (framesPlayed_ % kSyncInterval == 0) {
     const size_t index = framesPlayed_ / kSyncInterval - 1;
     if (index < r.syncCodes.size() && r.syncCodes[index] != PlaySyncCode(game)) {
-      Mismatch("sync code differs");
+      Mismatch(ReplayMismatch::kSyncCode, "sync code differs");
     }
   }
   if (framesPlayed_ >= r.frameCount) {
     verdict.finished = true;
     if (game.score != r.finalScore) {
-      Mismatch("final score " + std::to_string(game.score) + ", recorded " +
-               std::to_string(r.finalScore));
+      Mismatch(ReplayMismatch::kFinalScore, "final score " + std::to_string(game.score) +
+                                                ", recorded " + std::to_string(r.finalScore));
     } else if (r.ending != ReplayEnding::kCutShort && InGame(game.scene)) {
-      Mismatch("the game did not end");
+      Mismatch(ReplayMismatch::kDidNotEnd, "the game did not end");
     }
     Finish(game);
   } else if (!InGame(game.scene)) {
     // Never into the menus with recorded pads: nothing may reach the ranking or save.dat.
-    Mismatch("the game ended early");
+    Mismatch(ReplayMismatch::kEndedEarly, "the game ended early");
     Finish(game);
   }
 }

@@ -21,11 +21,21 @@ class ShootGame;
 // every listed object's life and position. Two runs that agree on it play alike.
 uint32_t PlaySyncCode(const ShootGame& game);
 
+// The first way a played replay differed from its recording.
+enum class ReplayMismatch : uint8_t {
+  kNone,
+  kSyncCode,    // a sync code: play went another way
+  kFinalScore,  // every sync code matched, the score at the end did not
+  kEndedEarly,  // the game ended before the recorded frames did
+  kDidNotEnd,   // the recording ended with its game, the game played on
+};
+
 // What a played replay came to.
 struct ReplayVerdict {
   bool finished = false;       // every recorded frame was played
   bool matched = true;         // no sync code or the final score differed
   uint32_t firstMismatch = 0;  // replay frame (1-based) where it first differed
+  ReplayMismatch mismatch = ReplayMismatch::kNone;  // what differed there
   std::string message;         // one line for a person when it did not match
 };
 
@@ -103,7 +113,7 @@ class ReplaySession {
   void CheckPlayedFrame(ShootGame& game);
   // The replay has ended: back to the list, or the end of the program.
   void Finish(ShootGame& game);
-  void Mismatch(const std::string& what);
+  void Mismatch(ReplayMismatch kind, const std::string& what);
   // Puts the game where the replay begins: its first frame is played next.
   void Rewind(ShootGame& game);
   // Serves the next recorded frame's pad state and clock to the game.

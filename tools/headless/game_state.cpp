@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "frame/game_frame.h"
 #include "frame/sound_bank.h"
+#include "shell/replay_session.h"
 #include "shell/shoot_game.h"
 
 namespace {
@@ -21,6 +23,22 @@ class JsonLine {
   }
   void Null(const char* name) { Field(name, "null"); }
   void Bool(const char* name, bool value) { Field(name, value ? "true" : "false"); }
+  void String(const char* name, const std::string& value) {
+    std::string quoted = "\"";
+    for (const char c : value) {
+      if (c == '"' || c == '\\') {
+        quoted += '\\';
+        quoted += c;
+      } else if (static_cast<unsigned char>(c) < 0x20) {
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+        quoted += escaped;
+      } else {
+        quoted += c;
+      }
+    }
+    Field(name, quoted + "\"");
+  }
   std::string Finish() { return text_ + "}"; }
 
  private:
@@ -84,5 +102,45 @@ std::string StateJson(const ShootGame& game, uint32_t frame, bool withPause) {
   json.Float("measuredFps", measuredFps);
   // Fields added since the first runner come last, so the older ones keep their bytes.
   if (withPause) json.Bool("paused", game.paused);
+  return json.Finish();
+}
+
+std::string VerdictJson(const ShootGame& game) {
+  const ReplaySession& replays = game.replays;
+  const ReplayVerdict& verdict = replays.verdict;
+  const char* result = "verified";
+  switch (verdict.mismatch) {
+    case ReplayMismatch::kNone:
+      result = verdict.finished ? "verified" : "unfinished";
+      break;
+    case ReplayMismatch::kSyncCode:
+      result = "sync_code";
+      break;
+    case ReplayMismatch::kFinalScore:
+      result = "final_score";
+      break;
+    case ReplayMismatch::kEndedEarly:
+      result = "ended_early";
+      break;
+    case ReplayMismatch::kDidNotEnd:
+      result = "did_not_end";
+      break;
+  }
+  JsonLine json;
+  json.String("result", result);
+  json.Int("frames", replays.FramesPlayed());
+  json.Int("replayFrames", replays.playing ? replays.playing->frameCount : 0);
+  json.Int("score", game.score);
+  json.Int("recordedScore", replays.playing ? replays.playing->finalScore : 0);
+  json.Int("level", game.enemyManager.level);
+  json.Int("firstMismatch", verdict.firstMismatch);
+  json.String("message", verdict.message);
+  return json.Finish();
+}
+
+std::string UnreadableVerdictJson(const std::string& reason) {
+  JsonLine json;
+  json.String("result", "unreadable");
+  json.String("message", reason);
   return json.Finish();
 }

@@ -3,7 +3,8 @@
 // when the program ended or the frames ran out, 1 after a load failure, 2 for bad options, an
 // unreadable script or a damaged replay, 3 when a replay no longer matches the game, 4 when
 // --frames stopped a replay check before the replay's end (nothing past that frame was checked).
-// `--version` prints the version and ends with 0.
+// `--version` prints the version and ends with 0. `--verdict FILE` with `--replay` also writes
+// what the check came to as one JSON object (the score board reads it).
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -29,6 +30,17 @@ constexpr int kBadUsage = 2;
 constexpr int kLoadFailed = 1;
 constexpr int kReplayMismatch = 3;
 constexpr int kReplayUnfinished = 4;
+
+bool WriteVerdict(const std::string& path, const std::string& json) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << json << '\n';
+  out.close();
+  if (!out) {
+    std::fprintf(stderr, "zandrelle-headless: cannot write %s\n", path.c_str());
+    return false;
+  }
+  return true;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,6 +75,7 @@ int main(int argc, char** argv) {
     replay = ReadReplayFile(*options->replayPath, error);
     if (!replay) {
       std::fprintf(stderr, "zandrelle-headless: %s\n", error.c_str());
+      if (options->verdictPath) WriteVerdict(*options->verdictPath, UnreadableVerdictJson(error));
       return kBadUsage;
     }
   }
@@ -137,6 +150,9 @@ int main(int argc, char** argv) {
   std::cout.flush();
   // The check of --replay; a replay watched from the replays screen is no check.
   if (options->replayPath && game->replays.playing) {
+    if (options->verdictPath && !WriteVerdict(*options->verdictPath, VerdictJson(*game))) {
+      return kBadUsage;
+    }
     const ReplayVerdict& verdict = game->replays.verdict;
     if (!verdict.matched) return kReplayMismatch;
     if (!verdict.finished) {

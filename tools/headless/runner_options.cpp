@@ -211,6 +211,9 @@ std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& 
     } else if (name == "--replay") {
       if (!value(text)) return std::nullopt;
       options.replayPath = text;
+    } else if (name == "--verdict") {
+      if (!value(text)) return std::nullopt;
+      options.verdictPath = text;
     } else {
       error = "unknown option '" + name + "'";
       return std::nullopt;

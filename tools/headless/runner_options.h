@@ -63,6 +63,8 @@ struct RunnerOptions {
   std::optional<int> level;
   std::optional<std::string> recordPath;  // the replay of the run's first game
   std::optional<std::string> replayPath;  // a replay to play instead of the script and monkey
+  // With --replay, what the check came to as one JSON object (the score board reads it).
+  std::optional<std::string> verdictPath;
 };
 
 // Parses the command line; an error message on a bad option.

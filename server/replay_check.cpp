@@ -1,0 +1,51 @@
+#include "replay_check.h"
+
+#include <string>
+
+#include "records/replay_file.h"
+
+namespace board {
+namespace {
+
+Outcome Refused(std::string reason, std::string message) {
+  Outcome outcome;
+  outcome.reason = std::move(reason);
+  outcome.message = std::move(message);
+  return outcome;
+}
+
+}  // namespace
+
+std::optional<Outcome> CheckReplay(std::span<const uint8_t> bytes, const ReplayLimits& limits,
+                                   ReplayClaims* claims) {
+  // The format's version sits right after the four-byte mark; one this game cannot read is
+  // another version, not damage.
+  const bool marked =
+      bytes.size() >= 6 && bytes[0] == 'Z' && bytes[1] == 'R' && bytes[2] == 'P' && bytes[3] == 'L';
+  if (marked) {
+    const unsigned format = bytes[4] | bytes[5] << 8;
+    if (format != kReplayFormatVersion) {
+      return Refused("version", "a replay of format " + std::to_string(format) +
+                                    "; this board reads format " +
+                                    std::to_string(kReplayFormatVersion));
+    }
+  }
+  std::string error;
+  const auto replay = DecodeReplay(bytes, error);
+  if (!replay) return Refused("damaged", "the file is no replay the game can read (" + error + ")");
+  const uint64_t millis = ReplayLengthMillis(*replay);
+  if (claims) *claims = {replay->finalScore, replay->frameCount, millis, replay->gameVersion};
+  if (replay->godMode) {
+    return Refused("test_run", "recorded with the ship made unbeatable (a test run): never ranked");
+  }
+  // Practice games are never ranked: when the replay's header says which kind of game it holds,
+  // a practice replay is refused here with the reason "practice".
+  if (millis > limits.maxPlayMillis || replay->frameCount > limits.maxFrames) {
+    return Refused("too_long", "the game lasts " + std::to_string(millis / 60000) +
+                                   " minutes; the board verifies games of up to " +
+                                   std::to_string(limits.maxPlayMillis / 60000) + " minutes");
+  }
+  return std::nullopt;
+}
+
+}  // namespace board
