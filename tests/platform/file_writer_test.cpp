@@ -182,4 +182,27 @@ TEST(FileWriter, EveryKindOfTargetIsWrittenOrLeftWholeAndEachFailureIsSaid) {
   }
 }
 
+// A file rewritten in place (its folder cannot be written) on a disk that takes fewer bytes than
+// the new ones: the old bytes stay whole, and the write says it kept nothing.
+TEST(FileWriter, InPlaceRewriteOnAFullDiskKeepsTheOldBytes) {
+  TempDir dir("file-writer-full");
+  ::chmod(".", 0777);
+  const std::string kOld = "key_button1 = Retu\n";
+  Write("file", kOld);
+  GiveToPlayer("file");
+  ::chmod(".", 0555);
+  const ChildResult result = InChildCapturingErrors([&] {
+    if (!DropToNobody()) return kNoDrop;
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit full{kOld.size(), kOld.size()};  // as many bytes as the file has, no more
+    ::setrlimit(RLIMIT_FSIZE, &full);
+    const WriteResult written = WriteFileSafely("file", "key_button1 = Return, Space\n");
+    return written.status == Status::kNotWritten ? kNotWritten : kWritten;
+  });
+  ::chmod(".", 0700);
+  EXPECT_EQ(result.status, kNotWritten) << result.errors;
+  EXPECT_EQ(Read("file"), kOld) << "the old bytes were overwritten before the new ones fit";
+  EXPECT_EQ(Lines(result.errors), 1u) << result.errors;
+}
+
 }  // namespace

@@ -134,6 +134,34 @@ TEST(SettingsFile, WhatCannotBeUsedIsReportedOnceAndItsDefaultUsed) {
   }
 }
 
+// A lookup that reads names as SDL's does: as a C string (cut at its first NUL), and a name that
+// begins with a byte past ASCII as the key of that character.
+int32_t CStringLookup(std::string_view name) {
+  const std::string text(name);
+  const char* c = text.c_str();
+  if (static_cast<unsigned char>(c[0]) >= 0x80) return static_cast<unsigned char>(c[0]);
+  return Lookup(c);
+}
+
+// Key names that are not UTF-8 or hold a control character reach no key: a lookup would read a
+// name cut at its NUL ("Down") or the first byte of a broken one.
+TEST(SettingsFile, KeyNamesThatAreNoTextAreRefused) {
+  const std::string names[] = {std::string("Down\0X", 6), "\xc3", "\xff\xfe", "\xc0\x80",
+                               "\xed\xa0\x80", "Do\x01wn"};
+  std::vector<std::string> plain;
+  const Settings defaults = ParseSettings("", CStringLookup, plain);
+  for (const std::string& name : names) {
+    SCOPED_TRACE(testing::PrintToString(name));
+    std::vector<std::string> problems;
+    const Settings settings =
+        ParseSettings("key_up = " + name + "\n", CStringLookup, problems);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("unknown key name"), std::string::npos) << problems[0];
+    EXPECT_EQ(Keys(settings, Action::kUp), Keys(defaults, Action::kUp));
+    EXPECT_EQ(Keys(settings, Action::kDown), Keys(defaults, Action::kDown));
+  }
+}
+
 TEST(SettingsFile, NoKeyEverServesTwoActions) {
   std::vector<std::string> problems;
   const Settings settings =

@@ -89,3 +89,49 @@ TEST(ReplayLookAhead, LeavesTheWatchedGameAsItWasAndAJumpFromItLandsWhereStraigh
 }
 
 }  // namespace
+
+namespace {
+
+// A replay whose recorded clock passes 2^32 ms (two steps of 4.29 billion milliseconds after its first
+// minute): its length, the clock at each frame and a jump of ten seconds keep 64 bits.
+TEST(ReplayClockWidth, JumpsPastTwoToTheThirtySecondMillisecondsLandTenSecondsOn) {
+  std::string error;
+  auto replay =
+      ReadReplayFile(ZANDRELLE_SOURCE_DIR "/tests/replays/level1-60hz-name-entry.zrp", error);
+  ASSERT_TRUE(replay) << error;
+  RunList steps;
+  RunCursor cursor(replay->clockSteps);
+  for (uint32_t f = 0; f < replay->frameCount; ++f) {
+    const uint32_t step = cursor.Next();
+    steps.Append(f == 10 || f == 11 ? 4'290'000'000u : step);
+  }
+  replay->clockSteps = steps;
+  const uint64_t length = ReplayLengthMillis(*replay);
+  ASSERT_GT(length, uint64_t(1) << 32);
+  platform::UseHeadlessBackend(platform::HeadlessConfig{});
+  auto game = std::make_unique<ShootGame>();
+  game->replays.recordGames = false;
+  game->PlayReplay(std::move(*replay), true);
+  bool checked = false;
+  game->afterFrame = [&](GameFrame&) {
+    if (checked) return false;
+    checked = true;
+    const ReplaySession& session = game->replays;
+    EXPECT_EQ(session.LengthMillis(), length);
+    const uint64_t here = session.MillisAt(session.FramesPlayed());
+    const uint32_t to = session.FrameAfter(10000);
+    EXPECT_GE(session.MillisAt(to), here + 10000) << to;
+    EXPECT_LT(session.MillisAt(to - 1), here + 10000) << to;
+    EXPECT_EQ(session.FrameAfter(-10000), 0u);
+    // Past 2^32 ms: the frame after the second long step.
+    const uint32_t far = session.FrameAfter(int64_t(1) << 32);
+    EXPECT_EQ(far, 11u);
+    EXPECT_GT(session.MillisAt(far), uint64_t(1) << 32);
+    EXPECT_EQ(session.MillisAt(UINT32_MAX), length);
+    return false;
+  };
+  game->Run();
+  EXPECT_TRUE(checked);
+}
+
+}  // namespace

@@ -126,6 +126,32 @@ window_shot() { import -window "$window" "$work/$1.png" || fail "cannot take a s
 # Pixels that differ between two pictures.
 differing() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
 
+# Waits at most $2 seconds for the window to stand still: two pictures of it half a second apart
+# alike (the later one kept as $work/$1.png). A loaded machine may take a while to act on a key.
+stands_still() {
+  local _
+  window_shot "$1-before"
+  for _ in $(seq $(($2 * 2))); do
+    sleep 0.5
+    window_shot "$1"
+    [ "$(differing "$work/$1-before.png" "$work/$1.png")" = 0 ] && return 0
+    cp "$work/$1.png" "$work/$1-before.png"
+  done
+  return 1
+}
+
+# Waits at most $3 seconds for the window to differ from the picture $work/$1.png (the new one
+# kept as $work/$2.png).
+changes_from() {
+  local _
+  for _ in $(seq $(($3 * 4))); do
+    window_shot "$2"
+    [ "$(differing "$work/$1.png" "$work/$2.png")" != 0 ] && return 0
+    sleep 0.25
+  done
+  return 1
+}
+
 # Taps F12 until the frame shows the picture (args as shows_picture), for at most $8 seconds.
 wait_for_frame() {
   local seconds=$8 _
@@ -182,7 +208,8 @@ exit_save)
   xdotool key z
   menu_shows 5 || fail "a tapped z on the title did not open the menu"
   for key in Down Down z; do xdotool key "$key"; sleep 0.4; done
-  sleep 2  # the fade into the configuration screen
+  # The configuration screen's heading once the fade into it is done.
+  wait_for_frame config 0 0 240 56 390 15 30 || fail "the configuration screen never showed"
   for key in Right Down Right; do xdotool key "$key"; sleep 0.4; done
   tap_escape
   cmp -s "$run/save.dat" "$work/original.dat" &&
@@ -231,19 +258,9 @@ pause)
   enter_play
   # Frozen: two pictures of the window a second apart are the same; the frame is the pause's.
   xdotool key p
-  sleep 0.5
-  window_shot paused1
-  sleep 1
-  window_shot paused2
-  [ "$(differing "$work/paused1.png" "$work/paused2.png")" = 0 ] ||
-    fail "the picture changed while paused"
+  stands_still paused 10 || fail "the picture kept changing after P paused"
   xdotool key p
-  sleep 0.5
-  window_shot running1
-  sleep 1
-  window_shot running2
-  [ "$(differing "$work/running1.png" "$work/running2.png")" != 0 ] ||
-    fail "the picture stood still after P resumed"
+  changes_from paused running 10 || fail "the picture stood still after P resumed"
   echo "P froze the picture and P resumed it"
   # Another window takes the focus: the game pauses and stays paused.
   xmessage -geometry +700+600 -title elsewhere "elsewhere" &
@@ -256,22 +273,15 @@ pause)
   done
   [ -n "$other" ] || fail "the other window never came"
   timeout 5 xdotool windowfocus --sync "$other" 2>/dev/null || xdotool windowfocus "$other"
-  sleep 0.5
-  window_shot unfocused1
-  sleep 1.5
-  window_shot unfocused2
-  [ "$(differing "$work/unfocused1.png" "$work/unfocused2.png")" = 0 ] ||
-    fail "the picture changed after the focus went to another window"
+  stands_still unfocused2 10 || fail "the picture kept changing after the focus went to another window"
   focus_game
+  # Nothing to wait for: the game must stay as it is for a while.
   sleep 1
   window_shot refocused
   [ "$(differing "$work/unfocused2.png" "$work/refocused.png")" = 0 ] ||
     fail "the game resumed by itself when the focus came back"
   xdotool key p
-  sleep 0.5
-  window_shot resumed
-  [ "$(differing "$work/unfocused2.png" "$work/resumed.png")" != 0 ] ||
-    fail "P did not resume after the focus came back"
+  changes_from unfocused2 resumed 10 || fail "P did not resume after the focus came back"
   tap_escape
   echo "a focus change paused the game until P"
   ;;
@@ -348,12 +358,7 @@ controller)
   # Start pauses and resumes: the controller is read in play.
   pad button start 1
   pad button start 0
-  sleep 0.3
-  window_shot start1
-  sleep 1
-  window_shot start2
-  [ "$(differing "$work/start1.png" "$work/start2.png")" = 0 ] ||
-    fail "the controller's Start did not pause the game"
+  stands_still start 10 || fail "the controller's Start did not pause the game"
   pad button start 1
   pad button start 0
   # The stick held up moves the ship up from its place at y 200 (where it starts, and where a
@@ -390,17 +395,9 @@ controller)
   pad detach
   kill -0 "$game_pid" 2>/dev/null || fail "the game ended when the controller was pulled out"
   xdotool key p
-  sleep 0.5
-  window_shot keys1
-  sleep 1
-  window_shot keys2
-  [ "$(differing "$work/keys1.png" "$work/keys2.png")" = 0 ] ||
-    fail "after the controller was pulled out P did not pause"
+  stands_still keys2 10 || fail "after the controller was pulled out P did not pause"
   xdotool key p
-  sleep 0.5
-  window_shot keys3
-  [ "$(differing "$work/keys2.png" "$work/keys3.png")" != 0 ] ||
-    fail "after the controller was pulled out P did not resume"
+  changes_from keys2 keys3 10 || fail "after the controller was pulled out P did not resume"
   tap_escape
   echo "pulled out, the keyboard still works"
   ;;
