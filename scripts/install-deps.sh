@@ -24,6 +24,7 @@ if [ "$mode" = test ]; then
   pkgs+=(clang libclang-rt-dev)
   pkgs+=(openbox)  # a window manager for the full-screen test
   pkgs+=(appstream desktop-file-utils)  # validating the installed desktop entry and metainfo
+  pkgs+=(shared-mime-info xdg-utils libglib2.0-bin)  # the replay type as the desktop sees it
   pkgs+=(lintian)  # checking the Debian package
   pkgs+=(libxtst-dev libxrandr-dev)  # the latency benchmark's key presses and display modes
 fi

@@ -1,7 +1,8 @@
 // The entry point: one game object for the whole run. Chance is seeded from the wall clock here;
 // the headless runner seeds it from its options instead. `--version` prints the version and ends;
-// `--replay FILE` shows a recorded game instead (status 2 for a replay that cannot be read, 3 for
-// one that no longer matches); any other argument is ignored, as it always was.
+// `--replay FILE`, or a FILE alone (what the desktop passes for a double-clicked replay), shows a
+// recorded game instead (status 2 for a replay that cannot be read, 3 for one that no longer
+// matches); any other option is ignored, as it always was.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "frame/version.h"
 #include "platform/platform.h"
 #include "records/replay_file.h"
+#include "shell/replay_session.h"
 #include "shell/shoot_game.h"
 
 namespace {
@@ -24,17 +26,25 @@ constexpr int kReplayMismatch = 3;
 int main(int argc, char** argv) {
   std::optional<Replay> replay;
   for (int i = 1; i < argc; ++i) {
-    if (std::string_view(argv[i]) == "--version") {
+    const std::string_view arg(argv[i]);
+    if (arg == "--version") {
       std::printf("zandrelle %s\n", kGameVersion);
       return 0;
     }
-    if (std::string_view(argv[i]) == "--replay" && i + 1 < argc) {
-      std::string error;
-      replay = ReadReplayFile(argv[++i], error);
-      if (!replay) {
-        std::fprintf(stderr, "zandrelle: %s\n", error.c_str());
-        return kBadReplay;
-      }
+    const bool named = arg == "--replay" && i + 1 < argc;
+    if (!named && (arg.empty() || arg[0] == '-')) continue;
+    const char* path = named ? argv[++i] : argv[i];
+    std::string error;
+    replay = ReadReplayFile(path, error);
+    if (!replay) {
+      std::fprintf(stderr, "zandrelle: %s\n", error.c_str());
+      // Opened from the desktop there is no terminal to read that in.
+      if (!named) ShowErrorMessage("Zandrelle", ("This replay cannot be shown.\n\n" + error).c_str());
+      return kBadReplay;
+    }
+    if (replay->gameVersion != kGameVersion) {
+      std::fprintf(stderr, "zandrelle: %s: %s\n", path,
+                   OtherVersionNotice(replay->gameVersion).c_str());
     }
   }
   const auto now = std::chrono::system_clock::now().time_since_epoch();

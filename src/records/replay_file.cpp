@@ -22,6 +22,7 @@ namespace {
 
 constexpr char kMagic[4] = {'Z', 'R', 'P', 'L'};
 constexpr size_t kEndingOffset = 6;
+constexpr size_t kGameVersionOffset = 8;
 constexpr size_t kRecordedAtOffset = 8 + kGameVersionBytes;  // then the final score, the frames
 constexpr size_t kFrameCountOffset = kRecordedAtOffset + 8 + 4;
 constexpr size_t kHeaderBytes = 4116;  // up to and with the first frame's clock
@@ -121,6 +122,17 @@ class Reader {
   bool failed_ = false;
 };
 
+// The game's version as the file keeps it (up to the first zero byte), shown and logged as it
+// stands: anything but printable ASCII becomes '?'.
+std::string PrintableVersion(std::span<const uint8_t> field) {
+  std::string text;
+  for (const uint8_t c : field) {
+    if (c == 0) break;
+    text += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
+  }
+  return text;
+}
+
 uint32_t Crc32(std::span<const uint8_t> bytes) {
   uLong crc = crc32(0L, Z_NULL, 0);
   // zlib takes at most 4 GB a call; replays are far smaller, but stay exact anyway.
@@ -179,6 +191,11 @@ bool ReplayStart(std::span<const uint8_t> head, std::string& error) {
   if (version != kReplayFormatVersion) {
     error = "unknown replay format version " + std::to_string(version) + " (this game reads " +
             std::to_string(kReplayFormatVersion) + ")";
+    // Every format so far keeps the version of the game that wrote it at the same place.
+    if (head.size() >= kGameVersionOffset + kGameVersionBytes) {
+      const std::string by = PrintableVersion(head.subspan(kGameVersionOffset, kGameVersionBytes));
+      if (!by.empty()) error = "made by version " + by + " of the game, in its " + error;
+    }
     return false;
   }
   return true;
@@ -333,9 +350,8 @@ std::optional<Replay> DecodeReplay(std::span<const uint8_t> bytes, std::string& 
   }
   replay.ending = static_cast<ReplayEnding>(ending);
   replay.godMode = flags == 1;
-  char gameVersion[kGameVersionBytes + 1] = {};
-  for (size_t i = 0; i < kGameVersionBytes; ++i) gameVersion[i] = static_cast<char>(in.U8());
-  replay.gameVersion = gameVersion;
+  replay.gameVersion = PrintableVersion(body.subspan(kGameVersionOffset, kGameVersionBytes));
+  in.Skip(kGameVersionBytes);
   replay.recordedAt = in.U64();
   replay.finalScore = in.U32();
   replay.frameCount = in.U32();
@@ -425,7 +441,8 @@ std::optional<Replay> ReadReplayFile(const std::string& path, std::string& error
     const size_t size = static_cast<size_t>(info.st_size);
     std::vector<uint8_t> bytes;
     bytes.reserve(std::min(size, kHeaderBytes));
-    if (!ReadInto(file, bytes, std::min<size_t>(size, 6))) {
+    // (with the version of the game that wrote it, which a later format's file still tells).
+    if (!ReadInto(file, bytes, std::min<size_t>(size, kGameVersionOffset + kGameVersionBytes))) {
       error = "cannot be read";
     } else if (ReplayStart(bytes, error)) {
       bytes.reserve(size);

@@ -211,6 +211,7 @@ std::vector<ReplayListing> ListReplays(const std::string& folder) {
       entry.ending = replay->ending;
       entry.frameCount = replay->frameCount;
       entry.lengthMillis = ReplayLengthMillis(*replay);
+      entry.gameVersion = replay->gameVersion;
       continue;
     }
     entry.reason = ReasonWithoutPath(entry.path, error);

@@ -53,6 +53,7 @@ struct ReplayListing {
   ReplayEnding ending = ReplayEnding::kCutShort;
   uint32_t frameCount = 0;
   uint64_t lengthMillis = 0;  // the recorded clock from the first frame to the last
+  std::string gameVersion;    // of the game that recorded it
 };
 // The reason ReadReplayFile gave for the file, without the file's name before it.
 std::string ReasonWithoutPath(const std::string& path, const std::string& error);

@@ -281,6 +281,9 @@ bool ReplaySession::StartPlaying(ShootGame& game) {
   restoreWatcher_ = true;
 
   const Replay& r = *playing;
+  if (watching && r.gameVersion != kGameVersion) {
+    DebugPrint("This replay was %s.\n", OtherVersionNotice(r.gameVersion).c_str());
+  }
   clock_ = ReplayClock(r.clockSteps, r.frameCount);
   verdict = ReplayVerdict{};
   watcherPad_ = watching ? ReadDevicePad() : 0;
@@ -494,6 +497,12 @@ void ReplaySession::StopWatching(ShootGame& game) {
   // The replay's sounds stop; the screen left to starts its own music.
   StopAllSounds();
   game.ChangeScene(backToList ? Scene::kReplays : Scene::kTitle);
+}
+
+std::string OtherVersionNotice(const std::string& recordedBy) {
+  if (recordedBy == kGameVersion) return {};
+  return "recorded by version " + recordedBy + " (this is " + kGameVersion +
+         "): it may not play as recorded";
 }
 
 void ReplaySession::Mismatch(ReplayMismatch kind, const std::string& what) {

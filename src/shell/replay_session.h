@@ -30,6 +30,10 @@ enum class ReplayMismatch : uint8_t {
   kDidNotEnd,   // the recording ended with its game, the game played on
 };
 
+// What is said of a replay that another version of the game recorded, before it plays: which
+// version made it, and that this one may play another game from it. Empty for this version's own.
+std::string OtherVersionNotice(const std::string& recordedBy);
+
 // What a played replay came to.
 struct ReplayVerdict {
   bool finished = false;       // every recorded frame was played

@@ -2,9 +2,12 @@
 # The Debian package as a player meets it. CPack makes it from this build (stripped, dependencies
 # from dpkg-shlibdeps); lintian finds no error in it; it holds the game in Debian's places for games
 # with its copyright and changelog; unpacked with `dpkg-deb -x` into a scratch root (not installed),
-# its launcher starts the game under Xvfb with a scratch HOME: the title shows, F12 writes a
-# screenshot, the configuration screen and back writes save.dat, and Escape ends the program with
-# status 0, leaving the per-user folder with its DATA link, save.dat and the screenshot.
+# its desktop entry and metainfo validate and the desktop takes .zrp files (by name or by their
+# first bytes) for the replay type that the game's entry opens; its launcher starts the game under
+# Xvfb with a scratch HOME: the title shows, F12 writes a screenshot, the configuration screen and
+# back writes save.dat, and Escape ends the program with status 0, leaving the per-user folder with
+# its DATA link, save.dat and the screenshot; a replay named relative to where the launcher was
+# started opens in the theatre.
 # Usage: package_test.sh BUILD_DIR SCREEN_PROBE.   Exit 77: skipped (no DATA, or tools missing).
 set -uo pipefail
 build=$1
@@ -18,7 +21,8 @@ fail() { echo "FAILED: $*"; exit 1; }
 [ -f "$build/icons/.stamp" ] || skip "the icons are not drawn in $build (build the icons target)"
 [ -f "$build/CPackConfig.cmake" ] || skip "no CPack configuration in $build"
 [ -x "$probe" ] || skip "the screen probe is not built ($probe)"
-for tool in cpack dpkg-deb dpkg-shlibdeps readelf lintian Xvfb xdotool import convert; do
+for tool in cpack dpkg-deb dpkg-shlibdeps readelf lintian Xvfb xdotool import convert \
+  desktop-file-validate appstreamcli update-mime-database update-desktop-database xdg-mime gio; do
   command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps.sh test)"
 done
 
@@ -86,6 +90,34 @@ grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/io.zandrelle.Z
 readelf -S "$root/usr/lib/games/zandrelle/zandrelle" | grep -q '\.symtab' && fail "the program is not stripped"
 [ -z "$(find "$root" -name 'zandrelle-headless' -o -name '*.a' -o -name 'assetgen')" ] ||
   fail "the package holds build tools"
+
+# What the desktop reads of it validates clean.
+desktop-file-validate "$root/usr/share/applications/io.zandrelle.Zandrelle.desktop" ||
+  fail "desktop-file-validate finds fault with the desktop entry"
+appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/io.zandrelle.Zandrelle.metainfo.xml" \
+  >"$work/appstream.txt" 2>&1 || fail "appstreamcli validate: $(cat "$work/appstream.txt")"
+for size in 16 32 48 64 128 256; do
+  [ -f "$root/usr/share/icons/hicolor/${size}x$size/mimetypes/application-x-zandrelle-replay.png" ] ||
+    fail "no ${size}x$size replay icon in the package"
+done
+
+# The replay type as the desktop knows it once the package is in place (Debian's triggers run
+# update-mime-database and update-desktop-database on install; here on the unpacked tree, which
+# XDG_DATA_DIRS puts before the system's): a .zrp, and a replay saved under another name, are of
+# the replay type, and the game's desktop entry opens it.
+update-mime-database "$root/usr/share/mime" >/dev/null 2>&1 || fail "update-mime-database failed"
+update-desktop-database "$root/usr/share/applications" || fail "update-desktop-database failed"
+cp "$here/../replays/level1-60hz-name-entry.zrp" "$work/game.zrp"
+cp "$work/game.zrp" "$work/downloaded"
+for file in game.zrp downloaded; do
+  type=$(HOME=$work/mime-home XDG_CURRENT_DESKTOP=GNOME XDG_DATA_DIRS="$root/usr/share:/usr/share" \
+    xdg-mime query filetype "$work/$file")
+  [ "$type" = application/x-zandrelle-replay ] || fail "xdg-mime takes $file for '$type'"
+done
+default=$(HOME=$work/mime-home XDG_DATA_DIRS="$root/usr/share:/usr/share" \
+  xdg-mime query default application/x-zandrelle-replay)
+[ "$default" = io.zandrelle.Zandrelle.desktop ] || fail "the replay type opens with '$default'"
+echo "replay type: application/x-zandrelle-replay, opened by $default"
 
 # The unpacked launcher names the version, as the program does.
 [ "$(HOME=$work/version-home "$root/usr/games/zandrelle" --version)" = "zandrelle $version" ] ||
@@ -161,4 +193,21 @@ echo "Escape ended the game with status 0"
 find "$root" -printf '%p %s %T@\n' | sort | cmp -s - "$work/root-before.txt" ||
   fail "the game changed the unpacked tree"
 echo "per-user folder: $(cd "$folder" && ls -A | tr '\n' ' ')"
+
+# A replay named relative to where the launcher was started opens in the theatre: its REPLAY badge.
+cp "$work/game.zrp" "$work/elsewhere/game.zrp"
+(cd "$work/elsewhere" && SDL_AUDIODRIVER=dummy exec "$root/usr/games/zandrelle" game.zrp \
+  >"$work/game.out" 2>&1) &
+game_pid=$!
+find_window "$game_pid"
+wait_for_picture "$work/theatre.png" replay_badge 0 0 112 32 4 396 30 ||
+  fail "zandrelle game.zrp did not show the replay (last screenshot: $work/theatre.png)"
+xdotool keydown Escape
+for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+xdotool keyup Escape
+wait "$game_pid"
+status=$?
+game_pid=""
+[ "$status" -eq 0 ] || fail "the replay ended with status $status: $(cat "$work/game.out")"
+echo "zandrelle game.zrp: the theatre showed the replay"
 exit 0

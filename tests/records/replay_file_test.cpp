@@ -143,6 +143,8 @@ TEST(ReplayFile, DamagedFilesGiveOneLineAndNoReplay) {
       {"empty", [](auto& b) { b.clear(); }, "not a replay"},
       {"another file", [](auto& b) { b[0] = 'P'; }, "not a replay"},
       {"format version 2", [](auto& b) { b[4] = 2; }, "unknown replay format version 2"},
+      {"a later format, which still says which version made it", [](auto& b) { b[4] = 7; },
+       "made by version 1.2.3 of the game, in its unknown replay format version 7"},
       {"header only", [](auto& b) { b.resize(100); }, "truncated"},
       {"last byte cut", [](auto& b) { b.pop_back(); }, "CRC-32"},
       {"half cut", [](auto& b) { b.resize(b.size() - 40); }, "CRC-32"},
@@ -438,4 +440,16 @@ TEST(ReplayFolder, ListsNewestFirstWithFieldsAndReasons) {
   EXPECT_GT(newest.lengthMillis, 249u * 16);
   EXPECT_LE(newest.lengthMillis, 249u * 17);
   EXPECT_EQ(list[4].ending, ReplayEnding::kCutShort);
+}
+
+TEST(ReplayFile, TheVersionThatMadeItIsReadAsPrintableText) {
+  // Shown on the replays screen and written on standard error: no escape sequence gets through.
+  auto bytes = EncodeReplay(SampleReplay());
+  const char field[16] = {'\x1b', '[', '2', 'J', '1', '.', '0', '\n'};
+  std::copy(field, field + 16, bytes.begin() + 8);
+  Reseal(bytes);
+  std::string error;
+  const auto replay = DecodeReplay(bytes, error);
+  ASSERT_TRUE(replay) << error;
+  EXPECT_EQ(replay->gameVersion, "?[2J1.0?");
 }

@@ -1,8 +1,11 @@
 // icongen: draws the desktop icon of the installed game, a stylised ship of the player's own look
 // (cool blue hull, white cockpit glint, cyan exhaust) crossing a small disc of space, at every size
 // the icon theme asks for. Shapes are signed distance functions sampled 8 x 8 times per pixel, so
-// every size is drawn from the same geometry with anti-aliased edges and a dark outline.
-// Usage: icongen OUTDIR   writes OUTDIR/hicolor/<N>x<N>/apps/zandrelle.png for each size.
+// every size is drawn from the same geometry with anti-aliased edges and a dark outline. Also the
+// icon of the game's replay files: a page with a folded corner holding a screen of space and a
+// play mark, in the same colours and outline.
+// Usage: icongen OUTDIR   writes OUTDIR/hicolor/<N>x<N>/apps/zandrelle.png and
+//                         OUTDIR/hicolor/<N>x<N>/mimetypes/application-x-zandrelle-replay.png.
 #include <png.h>
 
 #include <algorithm>
@@ -185,7 +188,49 @@ Rgba ShadeSample(Vec p, float pixel) {
   return c;
 }
 
-std::vector<uint8_t> RenderIcon(int size) {
+// The replay file's icon: a light page, its upper right corner folded over, a dark screen of space
+// on it and a cyan play mark in the screen.
+constexpr std::array<Vec, 5> kPage{
+    {{0.18f, 0.05f}, {0.64f, 0.05f}, {0.84f, 0.25f}, {0.84f, 0.95f}, {0.18f, 0.95f}}};
+constexpr std::array<Vec, 3> kFold{{{0.64f, 0.05f}, {0.64f, 0.25f}, {0.84f, 0.25f}}};
+constexpr std::array<Vec, 4> kScreen{{{0.26f, 0.34f}, {0.76f, 0.34f}, {0.76f, 0.80f}, {0.26f, 0.80f}}};
+constexpr std::array<Vec, 3> kPlay{{{0.42f, 0.43f}, {0.64f, 0.57f}, {0.42f, 0.71f}}};
+constexpr std::array<Star, 5> kScreenStars{{{{0.32f, 0.40f}, 0.010f},
+                                            {{0.70f, 0.42f}, 0.009f},
+                                            {{0.34f, 0.72f}, 0.008f},
+                                            {{0.68f, 0.73f}, 0.010f},
+                                            {{0.54f, 0.38f}, 0.007f}}};
+
+Rgba ShadeReplaySample(Vec p, float pixel) {
+  const float outline = std::max(pixel * 0.6f, 0.012f);
+  const bool detailed = pixel < 1.0f / 24;
+  Rgba c{0, 0, 0, 0};
+  PaintShape(c, PolygonDistance(kPage, p),
+             Mix(Opaque(240, 245, 255), Opaque(168, 184, 214), (p.y - 0.05f) / 0.9f + p.x * 0.3f),
+             outline);
+  PaintShape(c, PolygonDistance(kFold, p), Mix(Opaque(200, 214, 240), Opaque(130, 150, 190), p.x),
+             outline);
+  const float screen = PolygonDistance(kScreen, p);
+  if (screen <= 0) {
+    const float light = std::hypot(p.x - 0.30f, p.y - 0.36f);
+    Over(c, Mix(Opaque(34, 56, 120), Opaque(6, 9, 28), light / 0.55f));
+    for (const Star& s : kScreenStars) {
+      if (detailed && EllipseDistance(s.at, s.radius, s.radius, p) <= 0) {
+        Over(c, Opaque(230, 240, 255));
+      }
+    }
+  } else if (screen <= outline) {
+    Over(c, Opaque(8, 12, 30));
+  }
+  const float play = PolygonDistance(kPlay, p);
+  PaintShape(c, play, Mix(Opaque(200, 250, 255), Opaque(40, 190, 240), (p.y - 0.45f) / 0.25f),
+             outline * 0.7f);
+  return c;
+}
+
+using Shader = Rgba (*)(Vec p, float pixel);
+
+std::vector<uint8_t> RenderIcon(int size, Shader shade) {
   std::vector<uint8_t> rgba(static_cast<size_t>(size) * size * 4);
   const float pixel = 1.0f / static_cast<float>(size);
   for (int y = 0; y < size; ++y) {
@@ -195,7 +240,7 @@ std::vector<uint8_t> RenderIcon(int size) {
         for (int sx = 0; sx < kSamplesPerAxis; ++sx) {
           const Vec p{(static_cast<float>(x) + (sx + 0.5f) / kSamplesPerAxis) * pixel,
                       (static_cast<float>(y) + (sy + 0.5f) / kSamplesPerAxis) * pixel};
-          const Rgba s = ShadeSample(p, pixel);
+          const Rgba s = shade(p, pixel);
           sum = {sum.r + s.r, sum.g + s.g, sum.b + s.b, sum.a + s.a};
         }
       }
@@ -234,16 +279,28 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: icongen OUTDIR\n");
     return 2;
   }
+  struct Icon {
+    const char* context;  // the theme's folder for the kind of icon
+    const char* name;
+    Shader shade;
+  };
+  constexpr std::array<Icon, 2> kIcons{{{"apps", "zandrelle", ShadeSample},
+                                        {"mimetypes", "application-x-zandrelle-replay",
+                                         ShadeReplaySample}}};
   const std::filesystem::path root = std::filesystem::path(argv[1]) / "hicolor";
   for (const int size : kSizes) {
-    const auto dir = root / (std::to_string(size) + "x" + std::to_string(size)) / "apps";
-    std::error_code error;
-    std::filesystem::create_directories(dir, error);
-    if (error) {
-      std::fprintf(stderr, "icongen: cannot make %s: %s\n", dir.c_str(), error.message().c_str());
-      return 1;
+    for (const Icon& icon : kIcons) {
+      const auto dir = root / (std::to_string(size) + "x" + std::to_string(size)) / icon.context;
+      std::error_code error;
+      std::filesystem::create_directories(dir, error);
+      if (error) {
+        std::fprintf(stderr, "icongen: cannot make %s: %s\n", dir.c_str(), error.message().c_str());
+        return 1;
+      }
+      if (!WritePng(dir / (std::string(icon.name) + ".png"), size, RenderIcon(size, icon.shade))) {
+        return 1;
+      }
     }
-    if (!WritePng(dir / "zandrelle.png", size, RenderIcon(size))) return 1;
   }
   return 0;
 }
