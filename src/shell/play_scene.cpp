@@ -51,7 +51,10 @@ void ShootGame::EnterPlay() {
 void ShootGame::DrawHud() { hud.Draw(player, score, highScore); }
 
 void ShootGame::PlayScene() {
-  if (giveUpRequested) {
+  // A game given up ends in this update with the score the pause showed: the ship is lost and
+  // the field moves on once more, but, as on the game-over screen that follows, nothing is hit.
+  const bool givingUp = giveUpRequested;
+  if (givingUp) {
     giveUpRequested = false;
     player.GiveUp();
   }
@@ -65,7 +68,7 @@ void ShootGame::PlayScene() {
   enemyManager.UpdateEnemies(ship.x + 24, ship.y + 16, effectManager);
   effectManager.UpdateEffects();
   player.UpdatePlayer(effectManager, enemyManager.lockList);
-  CheckCollisions();
+  if (!givingUp) CheckCollisions();
   DrawHud();
 
   if (player.power >= kPowerLockOn) {

@@ -102,6 +102,23 @@ TEST_F(FirstHourTest, GivenUpGameEntersTheRankingWhichSurvivesEscapeAndARestart)
   EXPECT_EQ(StateField(restart.lines.back(), "highScore"), score);
 }
 
+// A fight under way when the pause comes: in the update after the give-up, shots already on
+// their way would still hit and score. The game must end with the score the pause showed.
+TEST_F(FirstHourTest, GivingUpEndsWithTheScoreThePauseShowed) {
+  const fs::path dir = Folder("give-up-score");
+  const auto run =
+      Run(dir, "300-305 z\n330-335 z\n340-699 z\n700 pause\n760-765 x\n", {"--frames", "800"});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  ASSERT_EQ(run.lines.size(), 800u);
+  EXPECT_NE(run.lines[700].find("\"paused\":true"), std::string::npos);
+  const long long paused = StateField(run.lines[700], "score");
+  ASSERT_GT(paused, 0);
+  EXPECT_EQ(FirstFrameIn(run, 5), 761) << "the frame after the give-up ends the game";
+  for (size_t i = 700; i < run.lines.size(); ++i) {
+    EXPECT_EQ(StateField(run.lines[i], "score"), paused) << "frame " << i + 1;
+  }
+}
+
 TEST_F(FirstHourTest, SettingsLeftWithEscapeSurvive) {
   const fs::path dir = Folder("settings");
   // Menu, down twice to the configuration, confirm; after its fade, right on the window mode
