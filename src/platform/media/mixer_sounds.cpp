@@ -8,8 +8,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
+#include <span>
 
 #include "platform/files/file_bytes.h"
+#include "platform/media/peak_limiter.h"
 #include "platform/media/sound_check.h"
 
 namespace platform {
@@ -20,20 +23,29 @@ constexpr int kMaxVoices = 16;
 // No sound of the game comes near this; a file that does is refused rather than read whole.
 constexpr size_t kMaxSoundBytes = 256 << 20;
 
+// The mix is made in floating point, where the voices' sum may pass full scale without clipping;
+// the limiter after it brings the peaks back under full scale before SDL converts the samples
+// for the device.
 bool OpenMixer() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, 2, kChunkSamples) != 0) {
+  if (Mix_OpenAudio(kFrequency, AUDIO_F32SYS, 2, kChunkSamples) != 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
   return true;
 }
 
-bool OpenDummyMixer() {
-  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+bool OpenMixerOn(const char* driver) {
+  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
   const bool opened = OpenMixer();
   SDL_ResetHint(SDL_HINT_AUDIODRIVER);
   return opened;
+}
+
+// Mix_SetPostMix's callback: the mixed samples, in the format the mixer was opened with.
+void LimitMix(void* limiter, Uint8* stream, int bytes) {
+  const std::span<float> samples(reinterpret_cast<float*>(stream), size_t(bytes) / sizeof(float));
+  static_cast<PeakLimiter*>(limiter)->Process(samples);
 }
 }  // namespace
 
@@ -58,16 +70,45 @@ MixerSounds::~MixerSounds() { Close(); }
 bool MixerSounds::Open(bool useDevice) {
   if (open_) return true;
   SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
-  open_ = (useDevice && OpenMixer()) || OpenDummyMixer();
+  const bool onDevice = useDevice && OpenMixer();
+  open_ = onDevice || OpenMixerOn("dummy");
   if (!open_) return false;
   Mix_Init(MIX_INIT_MP3);
   Mix_AllocateChannels(0);
+  // Only what is heard is limited: the dummy driver's samples go nowhere.
+  if (onDevice) StartLimiter();
   return true;
+}
+
+bool MixerSounds::OpenIntoFile(const std::string& path) {
+  if (open_) return false;
+  SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
+  // SDL's disk driver reads its file and pace from the environment; no delay: as fast as it can.
+  ::setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+  ::setenv("SDL_DISKAUDIODELAY", "0", 1);
+  open_ = OpenMixerOn("disk");
+  ::unsetenv("SDL_DISKAUDIOFILE");
+  ::unsetenv("SDL_DISKAUDIODELAY");
+  if (!open_) return false;
+  Mix_Init(MIX_INIT_MP3);
+  Mix_AllocateChannels(0);
+  StartLimiter();
+  return true;
+}
+
+void MixerSounds::StartLimiter() {
+  int frequency = 0, channels = 0;
+  Uint16 format = 0;
+  if (Mix_QuerySpec(&frequency, &format, &channels) == 0 || format != AUDIO_F32SYS) return;
+  limiter_ = std::make_unique<PeakLimiter>(channels, frequency);
+  Mix_SetPostMix(LimitMix, limiter_.get());
 }
 
 void MixerSounds::Close() {
   if (!open_) return;
   Release();
+  Mix_SetPostMix(nullptr, nullptr);
+  limiter_.reset();
   Mix_CloseAudio();
   Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);

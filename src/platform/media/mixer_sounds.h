@@ -1,14 +1,19 @@
 // Sound handles over SDL2_mixer. Effects (WAV) are decoded whole into chunks and own `voices`
 // mixer channels each, so a sound can overlap itself; music (MP3) is opened as a stream and checked
-// frame by frame at load. Volumes are the platform's perceptual 0-255 scale. The headless and
-// recording backends use the same loading on the dummy audio driver, so a file fails alike there.
+// frame by frame at load. Volumes are the platform's perceptual 0-255 scale. The mix is made in
+// floating point and a look-ahead limiter keeps what is heard under full scale, each sound's
+// volume and the balance of music and effects as they are. The headless and recording backends
+// use the same loading on the dummy audio driver, so a file fails alike there.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace platform {
+
+class PeakLimiter;
 
 // SDL2_mixer's volume 0-128 for a platform volume 0-255: the gain sqrt(v / 255) (v / 255 read as a
 // power ratio). 0 is silent; every volume above 0 gives at least 1, so it can be heard.
@@ -24,6 +29,10 @@ class MixerSounds {
   // Opens the mixer on the audio device, or on the dummy driver when useDevice is false or no
   // device can be opened. False only when not even the dummy driver starts.
   bool Open(bool useDevice);
+  // Opens the mixer on SDL's disk audio output instead of a device, for measuring the mix: what a
+  // device would get (32-bit floats, two channels, 44,100 frames a second) goes to the file at
+  // `path`, as fast as it is mixed. False when it cannot be opened.
+  bool OpenIntoFile(const std::string& path);
   // Releases every sound and closes the mixer.
   void Close();
   bool IsOpen() const { return open_; }
@@ -53,12 +62,15 @@ class MixerSounds {
   struct Sound;
   Sound* Find(int handle);
   int PickVoice(const Sound& sound) const;
+  // Puts the limiter after the mix.
+  void StartLimiter();
 
   std::vector<Sound> sounds_;             // indexed by handle
   std::vector<uint64_t> channelStarts_;   // per mixer channel: the start count of its last play
   uint64_t starts_ = 0;                   // plays started so far
   int playingMusic_ = -1;                 // handle of the music last started, or -1
   bool open_ = false;
+  std::unique_ptr<PeakLimiter> limiter_;  // after the mix, while heard (or written to a file)
 };
 
 }  // namespace platform
