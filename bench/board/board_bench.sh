@@ -54,5 +54,5 @@ for minutes in 1 10 30; do
   (cd "$work/games" && "$build/zandrelle-headless" --god --input "$script" --frames "$frames" \
      --record "game-$minutes-min.zrp" >/dev/null)
 done
-taskset -c 1 "$build/bench_board_verify" "$build/zandrelle-headless" "$build/DATA" \
+taskset -c 1 "$build/bench/bench_board_verify" "$build/zandrelle-headless" "$build/DATA" \
   "$work/games/game-1-min.zrp" "$work/games/game-10-min.zrp" "$work/games/game-30-min.zrp"
