@@ -126,15 +126,22 @@ window_shot() { import -window "$window" "$work/$1.png" || fail "cannot take a s
 # Pixels that differ between two pictures.
 differing() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
 
-# Waits at most $2 seconds for the window to stand still: two pictures of it half a second apart
-# alike (the later one kept as $work/$1.png). A loaded machine may take a while to act on a key.
+# Waits at most $2 seconds for the window to stand still: three pictures of it half a second apart
+# alike (the last one kept as $work/$1.png). A loaded machine may take a while to act on a key, and
+# may also hold the game back for half a second, which one pair of alike pictures would take for a
+# pause.
 stands_still() {
-  local _
+  local _ alike=0
   window_shot "$1-before"
   for _ in $(seq $(($2 * 2))); do
     sleep 0.5
     window_shot "$1"
-    [ "$(differing "$work/$1-before.png" "$work/$1.png")" = 0 ] && return 0
+    if [ "$(differing "$work/$1-before.png" "$work/$1.png")" = 0 ]; then
+      alike=$((alike + 1))
+      [ "$alike" -ge 2 ] && return 0
+    else
+      alike=0
+    fi
     cp "$work/$1.png" "$work/$1-before.png"
   done
   return 1
