@@ -120,6 +120,9 @@ TEST(OddFiles, FilesThatAreNoReplayAreNotReadFurtherThanTheirFirstBytes) {
 // A replay with a valid CRC that claims 6*10^8 frames (sync codes for all of them: 40 MB) is
 // checked in a runner that may use 2 GB: nothing is allocated per frame claimed.
 TEST(OddFiles, AReplayClaimingAHugeNumberOfFramesCostsNoMoreThanItsBytes) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's shadow memory alone needs more address space than the cap";
+#endif
   if (!fs::exists(BuiltDataDir() / "player.bmp")) GTEST_SKIP() << "no DATA built";
   const fs::path dir = fs::temp_directory_path() / "zandrelle-odd-huge-replay";
   fs::remove_all(dir);
