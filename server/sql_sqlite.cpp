@@ -54,8 +54,10 @@ class SqliteConnection : public SqlConnection {
                                SQLITE_TRANSIENT);
       } else {
         const Blob& blob = std::get<Blob>(value);
-        rc = sqlite3_bind_blob(statement, at, blob.data(), static_cast<int>(blob.size()),
-                               SQLITE_TRANSIENT);
+        // No bytes are still bytes: a null pointer would bind NULL.
+        rc = blob.empty() ? sqlite3_bind_zeroblob(statement, at, 0)
+                          : sqlite3_bind_blob(statement, at, blob.data(),
+                                              static_cast<int>(blob.size()), SQLITE_TRANSIENT);
       }
       if (rc != SQLITE_OK) throw Failure("bind");
     }
