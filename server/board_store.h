@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sql_connection.h"
@@ -65,6 +66,14 @@ struct Outcome {
   std::string message;
   int64_t score = 0, level = 0, frames = 0;
 };
+
+// A refusal with its reason's code and the words the player reads.
+inline Outcome Refused(std::string reason, std::string message) {
+  Outcome outcome;
+  outcome.reason = std::move(reason);
+  outcome.message = std::move(message);
+  return outcome;
+}
 
 class BoardStore {
  public:

@@ -5,16 +5,6 @@
 #include "records/replay_file.h"
 
 namespace board {
-namespace {
-
-Outcome Refused(std::string reason, std::string message) {
-  Outcome outcome;
-  outcome.reason = std::move(reason);
-  outcome.message = std::move(message);
-  return outcome;
-}
-
-}  // namespace
 
 std::optional<Outcome> CheckReplay(std::span<const uint8_t> bytes, const ReplayLimits& limits,
                                    ReplayClaims* claims) {

@@ -64,13 +64,6 @@ void RemoveAbandonedSandboxes(const fs::path& root) {
   }
 }
 
-Outcome Refused(std::string reason, std::string message) {
-  Outcome outcome;
-  outcome.reason = std::move(reason);
-  outcome.message = std::move(message);
-  return outcome;
-}
-
 }  // namespace
 
 Verifier::Verifier(VerifierConfig config) : config_(std::move(config)) {
