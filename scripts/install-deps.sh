@@ -9,10 +9,11 @@ case "$mode" in game|board|test) ;; *) echo "usage: scripts/install-deps.sh [gam
 
 pkgs=(build-essential cmake pkg-config
       libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-dejavu-core
-      libjpeg62-turbo-dev libfreetype-dev libmp3lame-dev libpng-dev zlib1g-dev)
+      libjpeg62-turbo-dev libfreetype-dev libmp3lame-dev libpng-dev zlib1g-dev
+      libcurl4-openssl-dev nlohmann-json3-dev)  # sending replays to a score board, reading its answers
 if [ "$mode" = board ] || [ "$mode" = test ]; then
-  # The score board (server/): HTTP, SQLite, PostgreSQL's client, SHA-256, JSON.
-  pkgs+=(libcpp-httplib-dev libsqlite3-dev libpq-dev libssl-dev nlohmann-json3-dev)
+  # The score board (server/): HTTP, SQLite, PostgreSQL's client, SHA-256.
+  pkgs+=(libcpp-httplib-dev libsqlite3-dev libpq-dev libssl-dev)
 fi
 if [ "$mode" = test ]; then
   # The board's tests: a PostgreSQL server of their own, a real browser; its benchmark's client.

@@ -73,18 +73,20 @@ std::optional<std::string> ActingName(int binding) {
 std::optional<sheet::hint::KeyNames> ActingKeyNames() {
   const auto button1 = ActingName(actionButton1);
   const auto button2 = ActingName(actionButton2);
+  const auto button3 = ActingName(actionButton3);
   const auto pause = ActingName(kPauseKeyBinding);
   const auto up = ActingName(kPadUp);
   const auto left = ActingName(kPadLeft);
   const auto down = ActingName(kPadDown);
   const auto right = ActingName(kPadRight);
   const auto leave = ActingName(kPadButton2);
-  if (!button1 || !button2 || !pause || !up || !left || !down || !right || !leave) {
+  if (!button1 || !button2 || !button3 || !pause || !up || !left || !down || !right || !leave) {
     return std::nullopt;
   }
   sheet::hint::KeyNames names;
   names.button1 = *button1;
   names.button2 = *button2;
+  names.button3 = *button3;
   names.pause = *pause;
   names.leave = *leave;
   const bool pad = ControllerUsedLast();

@@ -34,6 +34,11 @@ class MenuGame : public PlayField {
   int16_t inputRepeat = 1;  // frames since the last frame with input (menus act above 1)
 
  protected:
+  // The name entry's end: the name went into the ranking (the shell keeps it with the replay of the
+  // game just ended), or it was asked for a replay to send to the score board (entered false: the
+  // player went back without one).
+  virtual void RankingNameEntered() {}
+  virtual void BoardNameEntered(bool /*entered*/) {}
   // The backgrounds, kept by the shell: a picture by its number, the picture to fade to, whether
   // the fade has reached it, and the fade's step, run once a frame by each menu.
   virtual int32_t BackgroundImage(int16_t picture) const = 0;

@@ -1,6 +1,8 @@
 // Name entry: after a game that earned a place, the player spells up to eight characters on an
 // on-screen keyboard of 104 keys; the end key stores name, score and grade in the ranking and goes
-// to the ranking screen.
+// to the ranking screen. The replays screen asks for a name here too, for a replay sent to the
+// score board whose game left none: the end key hands the name back to it, and the second button
+// on an empty name goes back without one.
 #include "menus/name_entry.h"
 
 #include "frame/game_frame.h"
@@ -44,8 +46,11 @@ void MenuGame::NameEntryScene() {
     } else {
       bool named = false;
       for (int16_t code : nameEntry.name) named = named || code != kBlankGlyph;
-      if (named) {
+      if (named && nameEntry.forBoard) {
+        BoardNameEntered(true);
+      } else if (named) {
         InsertRankingEntry(nameEntry.name, score, static_cast<int16_t>(nameEntry.grade));
+        RankingNameEntered();
         // The ranking starts its arrow blink afresh, whatever the last game's gauge left behind.
         ranking.arrowAlpha = 304;
         ranking.arrowRising = false;
@@ -55,7 +60,10 @@ void MenuGame::NameEntryScene() {
     }
     PlayEffect(Sound::kMenuConfirm);
   }
-  if ((pad & actionButton2) != 0 && inputRepeat > 1) {
+  if ((pad & actionButton2) != 0 && inputRepeat > 1 && nameEntry.forBoard &&
+      nameEntry.editPosition == 0) {
+    BoardNameEntered(false);  // nothing to delete: the player changed their mind
+  } else if ((pad & actionButton2) != 0 && inputRepeat > 1) {
     nameEntry.keyboardCursor = kDeleteKey;
     if (nameEntry.editPosition > 0) nameEntry.editPosition -= 1;
     nameEntry.name[nameEntry.editPosition] = kBlankGlyph;

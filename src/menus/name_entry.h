@@ -19,4 +19,5 @@ struct NameEntryScreen {
   int16_t editPosition = 0;                  // the next character of the name, 0-8
   std::array<int16_t, 8> name{64, 64, 64, 64, 64, 64, 64, 64};  // glyph codes, 64 blank
   int32_t grade = kLowestGrade;                                 // the grade glyph the score earned
+  bool forBoard = false;  // the name is for a replay sent to the score board, not the ranking
 };

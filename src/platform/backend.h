@@ -59,6 +59,8 @@ class Backend {
   virtual void ResetBindings();
   virtual PlayerOptions Options();
   virtual void SetOptions(const PlayerOptions& options);
+  // BoardUrl of platform.h: none unless the backend reads the player's settings.
+  virtual std::string BoardUrl() { return {}; }
 
   // Sound. Handles are the backend's own; -1 is a failed load.
   virtual int LoadSound(const char* path, int voices) = 0;

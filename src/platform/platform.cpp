@@ -540,6 +540,7 @@ void HoldClock(bool held) {
 }
 int TakePauseRequests() { return ActiveBackend().TakePauseRequests(); }
 std::string BoundKeyName(int binding) { return ActiveBackend().BoundKeyName(binding); }
+std::string BoardUrl() { return ActiveBackend().BoardUrl(); }
 
 // ---- The controls and options where no device keeps them ---------------------------------------
 

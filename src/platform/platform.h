@@ -245,6 +245,36 @@ void SetFramesPerPresent(int n);
 using IdleWork = std::function<void(std::chrono::steady_clock::time_point until)>;
 void SetIdleWork(IdleWork work);
 
+// ---- Score board --------------------------------------------------------------------------------
+
+// The score board's address from zandrelle.ini (board_url), for the window only; empty when none
+// is set: then the game sends nothing, makes no network connection and shows no key for it.
+std::string BoardUrl();
+// What became of a replay sent to the board.
+struct BoardStatus {
+  enum class State {
+    kSending,    // on its way, or waiting for the replays sent before it
+    kQueued,     // the board holds it and has not verified it yet
+    kVerifying,  // the board is playing it through
+    kVerified,
+    kRefused,    // the board will not take it: reason and message say why
+    kBusy,       // the board asks to send again later (retryAfter seconds)
+    kFailed,     // not sent, no answer, or none that could be read: message says what happened
+  };
+  State state = State::kSending;
+  int place = 0;        // verified: 1-based place on the board; 0 when it has none
+  std::string reason;   // refused: the board's code (duplicate, desync, ...)
+  std::string message;  // the board's line for a person, or what went wrong on the way
+  int retryAfter = 0;   // busy: seconds
+};
+// Sends a replay file's bytes to the board with the player's name (1 to 8 characters) and the
+// player's key (made at random the first time and kept in board.key beside save.dat, never shown
+// or logged). Returns at once with a ticket: the sending and the board's answers happen in a
+// thread of their own, and BoardSendStatus tells how it stands, without waiting, once a frame if
+// need be.
+int SendToBoard(std::vector<uint8_t> replay, std::string name);
+BoardStatus BoardSendStatus(int ticket);
+
 // ---- Failure report -----------------------------------------------------------------------------
 
 // A modal message box with a warning icon and one OK button; standard error where no display

@@ -17,9 +17,11 @@
 #include "frame/game_frame.h"
 #include "frame/key_hints.h"
 #include "frame/sound_bank.h"
+#include "frame/version.h"
 #include "menus/menu_input.h"
 #include "platform/platform.h"
 #include "records/replay_file.h"
+#include "shell/replay_session.h"
 #include "shell/shoot_game.h"
 
 namespace {
@@ -32,6 +34,7 @@ constexpr int kScoreX = 236;
 constexpr int kLevelX = 344;
 constexpr int kEndingX = 420;
 constexpr int kLengthX = 548;
+constexpr int kFootY = 438;  // a line on the replay pointed at, over the help line
 constexpr size_t kReasonChars = 52;  // a longer reason is cut with an ellipsis
 // The keys over a watched replay: a bar 512 wide at the right of the bottom edge, its words at
 // its right end, leaving the frame rate at the bottom-left corner free.
@@ -150,7 +153,13 @@ void ShootGame::ReplaysScene() {
   DrawImage(0, 0, backgrounds[bgShown], 0);
   DarkenMenuBackground();
   DrawImage(390, 15, screen.titleImage, 1);
-  DrawKeyHint(screen.helpImage, 0, 456, sheet::hint::kReplaysHelp, kTitleHelpPlace);
+  // With a score board the help line names its key too (no picture of that line: the fonts).
+  const bool boardSet = !BoardUrl().empty();
+  if (boardSet) {
+    DrawHintText(ActingHint(sheet::hint::kReplaysHelpWithBoard), 0, 456, kTitleHelpPlace);
+  } else {
+    DrawKeyHint(screen.helpImage, 0, 456, sheet::hint::kReplaysHelp, kTitleHelpPlace);
+  }
 
   const uint16_t pad = ReadMenuPad();
   const bool mayAct = inputRepeat > 1 && !screen.leaving;
@@ -196,6 +205,17 @@ void ShootGame::ReplaysScene() {
       }
       DrawEntry(screen, screen.entries[size_t(e)], y);
     }
+    // Said of the replay pointed at: how its sending to the board stands, else, before it is
+    // watched, which other version of the game recorded it.
+    const ReplayListing& pointed = screen.entries[size_t(screen.cursor)];
+    const auto sent = board.tickets.find(pointed.path);
+    if (sent != board.tickets.end()) {
+      Text(kDateX, kFootY, BoardStatusLine(BoardSendStatus(sent->second)), White(),
+           screen.smallFont);
+    } else if (pointed.readable && pointed.gameVersion != kGameVersion) {
+      Text(kDateX, kFootY, "This replay was " + OtherVersionNotice(pointed.gameVersion) + ".",
+           Gold(), screen.smallFont);
+    }
   }
 
   if (mayAct && pad == static_cast<uint16_t>(actionButton1) && count > 0) {
@@ -213,6 +233,12 @@ void ShootGame::ReplaysScene() {
       entry.readable = false;
       entry.reason = ReasonWithoutPath(entry.path, error);
     }
+  }
+  if (boardSet && mayAct && pad == static_cast<uint16_t>(actionButton3) && count > 0 &&
+      screen.entries[size_t(screen.cursor)].readable) {
+    inputRepeat = 0;
+    PlayEffect(Sound::kMenuConfirm);
+    SendToBoardOrAskName(screen.entries[size_t(screen.cursor)]);
   }
   if (mayAct && pad == static_cast<uint16_t>(actionButton2)) {
     inputRepeat = 0;

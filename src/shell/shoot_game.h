@@ -7,12 +7,14 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "frame/game_frame.h"
 #include "frame/sound_bank.h"
 #include "menus/menu_game.h"
 #include "records/background_pictures.h"
 #include "records/save_file.h"
+#include "shell/board_sending.h"
 #include "shell/controls_screen.h"
 #include "shell/game_end.h"
 #include "shell/logo_title.h"
@@ -61,6 +63,10 @@ class ShootGame : public MenuGame {
   void DrawHud();
   // The REPLAY badge, the progress bar and the keys over a watched replay.
   void DrawReplayMarks();
+  // The score board (board_sending.cpp): sends the replay with the name entered after its game,
+  // or asks for one first with the name entry.
+  void SendToBoardOrAskName(const ReplayListing& entry);
+  void SendReplayToBoard(const std::string& path, const std::string& name);
 
   LogoScreen logo;
   TitleScreen title;
@@ -77,6 +83,7 @@ class ShootGame : public MenuGame {
   Sound musicIndex = Sound::kBattleMusic1;  // the battle music the play scene keeps playing
   // Every game recorded; a replay to play instead of the logo and title.
   ReplaySession replays;
+  BoardSending board;  // replays sent to the score board from the replays screen
 
  protected:
   // The backgrounds as the menus see them (backgrounds.cpp).
@@ -84,4 +91,6 @@ class ShootGame : public MenuGame {
   void FadeBackgroundTo(int16_t picture) override;
   bool BackgroundFadeComplete() const override;
   void MenuBackgroundFade() override;
+  void RankingNameEntered() override;
+  void BoardNameEntered(bool entered) override;
 };

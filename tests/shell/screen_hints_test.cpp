@@ -230,4 +230,43 @@ TEST_F(ScreenHintsTest, EachScreenNamesTheKeysThatAct) {
   }
 }
 
+// With a score board in zandrelle.ini the replays list's help line names the key that sends too,
+// always from the fonts (there is no picture of that line), and follows the buttons like the rest.
+TEST_F(ScreenHintsTest, WithAScoreBoardTheReplaysListNamesTheSendKey) {
+  struct Case {
+    const char* what;
+    int16_t button1, button2, button3;
+    std::map<int, std::string> keyNames;
+    bool controllerLast;
+    std::string help;
+  };
+  const Case cases[] = {
+      {"today's keys", 16, 32, 64, {}, false,
+       "UP/DOWN: CHOOSE LEFT/RIGHT: PAGE Z: WATCH C: SEND X: BACK"},
+      {"the first and third buttons swapped", 64, 32, 16, {}, false,
+       "UP/DOWN: CHOOSE LEFT/RIGHT: PAGE C: WATCH Z: SEND X: BACK"},
+      {"key_button3 = V", 16, 32, 64, {{kPadButton3, "V"}}, false,
+       "UP/DOWN: CHOOSE LEFT/RIGHT: PAGE Z: WATCH V: SEND X: BACK"},
+      {"a controller used last", 16, 32, 64, {}, true,
+       "UP/DOWN: CHOOSE LEFT/RIGHT: PAGE A: WATCH X: SEND B: BACK"},
+  };
+  session.boardUrl = "http://127.0.0.1:9";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    actionButton1 = c.button1;
+    actionButton2 = c.button2;
+    actionButton3 = c.button3;
+    session.keyNames = c.keyNames;
+    session.controllerLast = c.controllerLast;
+    ResetBindings();
+    Enter(Scene::kReplays);
+    const Drawn list = Hint(Frame(0), game.replayScreen.helpImage);
+    EXPECT_FALSE(list.picture);
+    EXPECT_EQ(list.words.text, WithoutSpaces(c.help));
+    EXPECT_EQ(list.words.font, &sheet::kHintBarFont);
+  }
+  actionButton3 = kPadButton3;
+  session.boardUrl.clear();
+}
+
 }  // namespace

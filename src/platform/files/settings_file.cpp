@@ -235,6 +235,14 @@ bool TakeWindowSize(std::string_view value, Settings& settings) {
   return size.has_value();
 }
 
+constexpr size_t kLargestBoardUrl = 2000;
+
+bool TakeBoardUrl(std::string_view value, Settings& settings) {
+  if (!IsBoardUrl(value)) return false;
+  settings.boardUrl = value;
+  return true;
+}
+
 // clang-format off
 const auto kFileSettings = std::to_array<FileSetting>({
     {"scaling", "sharp",
@@ -251,6 +259,9 @@ const auto kFileSettings = std::to_array<FileSetting>({
      "WIDTHxHEIGHT, at least 160x120", TakeWindowSize<&Settings::smallWindow>},
     {"reduce_flashing", "no", "yes (the screen's large flashes brighten and fade gently) or no",
      "yes or no", TakeReduceFlashing},
+    {"board_url", nullptr,
+     "the score board your replays are sent to from the replays screen (none: nothing is sent)",
+     "an http:// or https:// address", TakeBoardUrl},
 });
 // clang-format on
 
@@ -294,6 +305,15 @@ void ForEachLine(std::string_view text, Visit visit) {
 }
 
 }  // namespace
+
+bool IsBoardUrl(std::string_view url) {
+  const bool scheme = url.starts_with("http://") || url.starts_with("https://");
+  const size_t host = url.find("://") + 3;
+  return scheme && url.size() > host && url.size() <= kLargestBoardUrl && url[host] != '/' &&
+         std::none_of(url.begin(), url.end(), [](char c) {
+           return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F;
+         });
+}
 
 Settings DefaultSettings(const KeyLookup& lookup) {
   Settings settings;

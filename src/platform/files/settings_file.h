@@ -46,6 +46,9 @@ struct Settings {
   InputLatency inputLatency = InputLatency::kLow;
   WindowSize window;       // the window of window mode 9 as the player last sized it
   WindowSize smallWindow;  // the same for window mode 8 (three-quarter size)
+  // The score board replays are sent to (http:// or https://); empty: none, and the game makes no
+  // network connection at all.
+  std::string boardUrl;
   // Key codes bound to each action (indexed by Action); several per action.
   std::array<std::vector<int32_t>, kActionCount> keys;
   // The controller button bound to each action (SDL's button numbers, kNoButton for none).
@@ -71,6 +74,10 @@ Settings ParseSettings(std::string_view text, const KeyLookup& lookup,
 // text gets the commented default file first.
 std::string UpdateSettingsText(std::string_view text,
                                const std::vector<std::pair<std::string, std::string>>& values);
+
+// True for a score board's address: http:// or https://, a host, no spaces or control characters,
+// at most 2,000 characters.
+bool IsBoardUrl(std::string_view url);
 
 // "1280x960".
 std::string FormatWindowSize(WindowSize size);

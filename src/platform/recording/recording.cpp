@@ -53,6 +53,8 @@ class RecordingBackend final : public Backend {
     return taken;
   }
 
+  std::string BoardUrl() override { return session_.boardUrl; }
+
   int LoadSound(const char* path, int voices) override {
     if (!decodeFiles_) return nextSound_++;
     if (!sounds_.Open(false)) return -1;

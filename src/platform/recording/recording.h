@@ -67,6 +67,7 @@ class RecordingSession {
   // What a capture takes, handed over once by TakeCapture; without it the capture takes the first
   // pad bit that goes down as today's key for it.
   std::optional<CapturedInput> capture;
+  std::string boardUrl;  // BoardUrl: the score board of zandrelle.ini; empty: none
 
   // Paths whose loads fail (-1); every other load succeeds without touching the file unless the
   // session decodes files, in which case a missing or unreadable file fails as in the game.

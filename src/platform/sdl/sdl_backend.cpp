@@ -251,6 +251,7 @@ class SdlBackend final : public Backend {
     TakeOptions(options, settings_);
     KeepControls(before);
   }
+  std::string BoardUrl() override { return settings_.boardUrl; }
   int IsKeyDown(int key) override {
     if (key == kKeyEscape) return input_.EscapeDown() ? 1 : 0;
     if (key == kKeyTab) return SDL_GetKeyboardState(nullptr)[SDL_SCANCODE_TAB] != 0 ? 1 : 0;
