@@ -4,6 +4,7 @@
 #include "shell/board_sending.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -62,6 +63,20 @@ void ShootGame::SendToBoardOrAskName(const ReplayListing& entry) {
 void ShootGame::SendReplayToBoard(const std::string& path, const std::string& name) {
   // A file that cannot be read is sent as nothing, which the platform refuses to send.
   board.tickets[path] = SendToBoard(platform::ReadWholeFile(path.c_str(), kLargestReplay), name);
+}
+
+void ShootGame::ReportBoardEnds() {
+  using State = BoardStatus::State;
+  for (const auto& [path, ticket] : board.tickets) {
+    if (board.reported.contains(ticket)) continue;
+    const BoardStatus status = BoardSendStatus(ticket);
+    if (status.state == State::kSending || status.state == State::kQueued ||
+        status.state == State::kVerifying) {
+      continue;
+    }
+    board.reported.insert(ticket);
+    std::fprintf(stderr, "zandrelle: %s: %s\n", path.c_str(), BoardStatusLine(status).c_str());
+  }
 }
 
 void ShootGame::RankingNameEntered() {

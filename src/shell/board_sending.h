@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 
 #include "platform/platform.h"
@@ -16,6 +17,7 @@ struct BoardSending {
   std::map<std::string, int> tickets;  // replay path -> the platform's ticket for it
   // Replay path -> the name entered in the name entry after its game.
   std::map<std::string, std::array<int16_t, kNameLength>> names;
+  std::set<int> reported;     // tickets whose end was said on standard error
   std::string awaitingName;  // the replay the name entry is asking a name for
   uint32_t scoreBefore = 0;  // the game's score, given back when the name entry ends
 };

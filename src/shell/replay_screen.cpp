@@ -218,6 +218,8 @@ void ShootGame::ReplaysScene() {
     }
   }
 
+  ReportBoardEnds();  // after the foot: what it showed as the end is said too
+
   if (mayAct && pad == static_cast<uint16_t>(actionButton1) && count > 0) {
     inputRepeat = 0;
     ReplayListing& entry = screen.entries[size_t(screen.cursor)];

@@ -67,6 +67,8 @@ class ShootGame : public MenuGame {
   // or asks for one first with the name entry.
   void SendToBoardOrAskName(const ReplayListing& entry);
   void SendReplayToBoard(const std::string& path, const std::string& name);
+  // Says on standard error, once each, how the sendings that came to an end ended.
+  void ReportBoardEnds();
 
   LogoScreen logo;
   TitleScreen title;

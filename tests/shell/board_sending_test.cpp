@@ -141,6 +141,10 @@ TEST_F(BoardSendingTest, SendsWithTheNameEnteredAndFollowsTheBoardWithoutMissing
   EXPECT_EQ(requests[0].fields.at("key"), key);
   EXPECT_EQ(seen.find(key), std::string::npos);
   EXPECT_EQ(errors.find(key), std::string::npos);
+  // Standard error says how it ended, once, for a player who started the game in a terminal.
+  const std::string said = "zandrelle: " + kReplay + ": Verified: place 3 on the board\n";
+  EXPECT_NE(errors.find(said), std::string::npos) << errors;
+  EXPECT_EQ(errors.find(said), errors.rfind(said)) << errors;
 
   // Sent again: the name is known now, so it goes straight away, without the name entry.
   const int firstTicket = game.board.tickets.at(kReplay);
