@@ -1,8 +1,10 @@
 #include "board_http.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <ctime>
 #include <map>
@@ -19,6 +21,7 @@ namespace {
 using nlohmann::json;
 constexpr int64_t kPerPageDefault = 50, kPerPageMost = 200;
 constexpr size_t kNameMost = 8;
+constexpr int kListenQueue = 1024;  // connections waiting to be accepted
 
 int64_t Now() {
   return std::chrono::duration_cast<std::chrono::seconds>(
@@ -112,13 +115,19 @@ struct BoardHttp::Impl {
   std::atomic<uint64_t>& generation;
   RateLimiter submits, requests;
   std::string policy;  // Content-Security-Policy of the pages
-  // Board pages made lately: each kept until the board changes here or it is cacheMillis old.
+  // Board pages made lately: each kept until the board changes here or it is cacheMillis old. One
+  // request makes a page at a time: when a page grew old (the board may have changed in another
+  // process) the others get the old one meanwhile; when there is none yet, or the board changed
+  // here, they wait for it. Many clients asking at once never make it all at once.
   struct Cached {
     std::string body;
-    uint64_t generation;
+    uint64_t generation = kNoGeneration;
     std::chrono::steady_clock::time_point made;
+    bool making = false;
   };
+  static constexpr uint64_t kNoGeneration = ~uint64_t{0};  // a page being made for the first time
   std::mutex cacheMutex;
+  std::condition_variable pageMade;
   std::map<std::string, Cached> cache;
 
   Impl(BoardStore& store, WorkerPool& workers, const HttpConfig& config,
@@ -148,17 +157,36 @@ struct BoardHttp::Impl {
     const auto now = std::chrono::steady_clock::now();
     const uint64_t current = generation.load();
     {
-      std::lock_guard lock(cacheMutex);
-      const auto it = cache.find(key);
-      if (it != cache.end() && it->second.generation == current &&
-          now - it->second.made < std::chrono::milliseconds(config.cacheMillis)) {
-        return it->second.body;
+      std::unique_lock lock(cacheMutex);
+      while (true) {
+        Cached& cached = cache[key];
+        const bool young = now - cached.made < std::chrono::milliseconds(config.cacheMillis);
+        if (cached.generation == current && (young || cached.making)) return cached.body;
+        if (!cached.making) {
+          cached.making = true;
+          break;
+        }
+        pageMade.wait(lock);
       }
     }
-    std::string body = make();
-    std::lock_guard lock(cacheMutex);
-    if (cache.size() > 1000) cache.clear();
-    cache[key] = {body, current, now};
+    const auto made = [&](std::string body, uint64_t generation) {
+      {
+        std::lock_guard lock(cacheMutex);
+        if (cache.size() > 1000) cache.clear();
+        Cached& cached = cache[key];
+        cached.making = false;
+        if (generation != kNoGeneration) cached = {std::move(body), generation, now, false};
+      }
+      pageMade.notify_all();
+    };
+    std::string body;
+    try {
+      body = make();
+    } catch (...) {
+      made({}, kNoGeneration);
+      throw;
+    }
+    made(body, current);
     return body;
   }
 
@@ -302,9 +330,18 @@ BoardHttp::BoardHttp(BoardStore& store, WorkerPool& workers, HttpConfig config)
     return new httplib::ThreadPool(static_cast<size_t>(threads));
   };
   server.set_payload_max_length(config_.bodyCap);
+  server.set_socket_options([this](socket_t sock) {
+    httplib::default_socket_options(sock);
+    listening_ = sock;
+  });
+  // A page goes out in several writes: without this, the last one waits for the client's delayed
+  // acknowledgement of the first (40 ms on Linux).
+  server.set_tcp_nodelay(true);
   server.set_read_timeout(10, 0);
   server.set_write_timeout(10, 0);
   server.set_keep_alive_timeout(5);
+  // A client asking page after page keeps its connection instead of opening one every few requests.
+  server.set_keep_alive_max_count(100);
   server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
     if (const int wait = impl_->requests.Take(impl_->Address(req)); wait > 0) {
       SendError(res, 429, "rate_limited", "too many requests from this address", wait);
@@ -362,6 +399,10 @@ bool BoardHttp::Bind() {
                  config_.port);
     return false;
   }
+  // The HTTP library listens with a queue of 5 connections not yet accepted: a crowd of clients
+  // arriving at once would see most of theirs dropped and retried a second or more later. Listening
+  // again on the same socket deepens the queue (the kernel caps it at net.core.somaxconn).
+  if (listening_ >= 0) ::listen(listening_, kListenQueue);
   return true;
 }
 

@@ -49,6 +49,7 @@ class BoardHttp {
   std::unique_ptr<httplib::Server> server_;
   HttpConfig config_;
   int port_ = 0;
+  int listening_ = -1;  // the socket the server listens on, once bound
   std::atomic<uint64_t> generation_{0};
 };
 
