@@ -14,6 +14,7 @@
 
 #include "frame/version.h"
 #include "platform/platform.h"
+#include "platform/sdl/sdl_backend.h"
 #include "records/replay_file.h"
 #include "shell/replay_session.h"
 #include "shell/shoot_game.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
                    OtherVersionNotice(replay->gameVersion).c_str());
     }
   }
+  platform::UseSdlBackend();
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   SeedRandom(static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
   auto game = std::make_unique<ShootGame>();

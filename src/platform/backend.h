@@ -85,11 +85,11 @@ class Backend {
                        std::initializer_list<double> /*args*/, std::string_view /*text*/ = {}) {}
 };
 
-// The SDL backend (window, audio device, keyboard and controllers), made on first use.
-Backend& DefaultBackend();
-// The backend that platform.h's operations forward to; the SDL backend unless another is set.
+// The backend that platform.h's operations forward to. A program installs one before its first
+// call (the game the window's, sdl/sdl_backend.h; the runner the headless one); with none
+// installed, the call says so on standard error and ends the program.
 Backend& ActiveBackend();
-// Installs a backend (not owned); null goes back to the SDL backend. Returns the previous one.
+// Installs a backend (not owned); null installs none. Returns the previous one.
 Backend* SetActiveBackend(Backend* backend);
 
 // Runs the game's idle work (SetIdleWork of platform.h), if it has any, until `until` at most: for

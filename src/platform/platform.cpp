@@ -220,7 +220,14 @@ Backend* SetActiveBackend(Backend* backend) {
   return previous;
 }
 
-Backend& ActiveBackend() { return activeBackend != nullptr ? *activeBackend : DefaultBackend(); }
+Backend& ActiveBackend() {
+  if (activeBackend == nullptr) {
+    std::fputs("zandrelle: no platform backend is installed: a program installs one (the window's, "
+               "the headless or the recording one) before it calls the platform\n", stderr);
+    std::abort();
+  }
+  return *activeBackend;
+}
 
 const DrawState& CurrentDrawState() { return Shared().draw; }
 

@@ -6,6 +6,8 @@
 // margin before its present), keyboard and controllers, SDL2_mixer sound. Alt+Enter switches
 // window and full screen for this run; F12 saves a screenshot. The window size the player gives,
 // and the bindings and options of the controls screen, are kept in zandrelle.ini.
+#include "platform/sdl/sdl_backend.h"
+
 #include <SDL.h>
 #include <SDL_opengl.h>
 
@@ -522,12 +524,12 @@ class SdlBackend final : public Backend {
 
 }  // namespace
 
-Backend& DefaultBackend() {
+void UseSdlBackend() {
   // Never destroyed: when the display goes away, Xlib ends the program from inside whatever call
   // found it gone, and a destructor run then would close the window through the dead connection
   // and wait for ever at full load. The game ends the backend itself (PlatformEnd).
   static SdlBackend* const backend = new SdlBackend;
-  return *backend;
+  SetActiveBackend(backend);
 }
 
 }  // namespace platform
