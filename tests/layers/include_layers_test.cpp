@@ -13,7 +13,12 @@
 //   movers     the mover model
 //   frame      start-up, main loop, scenes, sound bank, sprite sheets
 //   records    the files the game keeps: save.dat, replays, settings, numbers
-//   platform   everything outside the game
+//   platform   everything outside the game: the entry layer (platform.h, backend.h) over its
+//              parts, a folder and a library each (files, render, media, sdl, headless,
+//              recording)
+//
+// The game sees of the platform only what it calls: platform.h, the file reader and the safe
+// writer; the entry point also installs the window's backend. The parts see one another as the build links them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -34,6 +39,37 @@ struct LayerTable {
 };
 
 std::string FolderOf(const std::string& path) { return path.substr(0, path.find('/')); }
+
+// Why a file of src/ may not include a platform header ("" when it may).
+std::string PlatformHeaderRefused(const std::string& from, const std::string& to) {
+  if (FolderOf(to) != "platform" || FolderOf(from) == "platform") return "";
+  if (to == "platform/platform.h" || to == "platform/files/file_bytes.h" ||
+      to == "platform/files/file_writer.h") {
+    return "";
+  }
+  if (FolderOf(from) == "main" && to == "platform/sdl/sdl_backend.h") return "";
+  return from + " includes " + to + ": the game sees only platform/platform.h, "
+         "platform/files/file_bytes.h and platform/files/file_writer.h of the platform";
+}
+
+TEST(IncludeLayers, TheGameSeesOnlyThePlatformHeadersItCalls) {
+  struct Case {
+    const char* from;
+    const char* to;
+    bool refused;
+  };
+  for (const Case& c : {Case{"shell/play_scene.cpp", "platform/platform.h", false},
+                        Case{"records/save_file.h", "platform/files/file_writer.h", false},
+                        Case{"replays/replay_file.cpp", "platform/files/file_bytes.h", false},
+                        Case{"main/main.cpp", "platform/sdl/sdl_backend.h", false},
+                        Case{"platform/sdl/sdl_backend.cpp", "platform/render/renderer.h", false},
+                        Case{"shell/play_scene.cpp", "platform/render/renderer.h", true},
+                        Case{"frame/game_frame.cpp", "platform/backend.h", true},
+                        Case{"records/replay_file.cpp", "platform/files/settings_file.h", true},
+                        Case{"shell/resources.cpp", "platform/sdl/sdl_backend.h", true}}) {
+    EXPECT_EQ(!PlatformHeaderRefused(c.from, c.to).empty(), c.refused) << c.from << " -> " << c.to;
+  }
+}
 
 LayerTable ReadLayerTable() {
   LayerTable table;
@@ -76,6 +112,7 @@ TEST(IncludeLayers, EveryIncludeGoesDownOrStaysInItsLayer) {
       EXPECT_LE(toLayer->second, fromLayer->second)
           << from << " (" << table.names[fromLayer->second] << ") includes " << to << " ("
           << table.names[toLayer->second] << "), a layer above it";
+      EXPECT_EQ(PlatformHeaderRefused(from, to), "");
     }
   }
   EXPECT_EQ(files, static_cast<int>(table.rankOfFile.size()));
