@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "records/replay_file.h"
+#include "replays/replay_file.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "records/replay_file.h"
+#include "replays/replay_file.h"
 
 namespace board {
 

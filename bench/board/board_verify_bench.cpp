@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "records/replay_file.h"
+#include "replays/replay_file.h"
 #include "verifier.h"
 
 int main(int argc, char** argv) {

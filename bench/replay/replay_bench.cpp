@@ -16,8 +16,8 @@
 #include "frame/sound_bank.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
-#include "records/replay_file.h"
-#include "shell/shoot_game.h"
+#include "replays/replay_file.h"
+#include "replays/replay_game.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ void Play(const Replay& replay, bool pixels, Result& result) {
   config.soundIndex = [](int handle) { return static_cast<int>(SoundIndexOf(handle)); };
   platform::UseHeadlessBackend(config);
   SkipPixelWork(!pixels);
-  auto game = std::make_unique<ShootGame>();
+  auto game = std::make_unique<ReplayGame>();
   game->PlayReplay(replay, false);
   double start = 0;
   game->afterFrame = [&](GameFrame&) {

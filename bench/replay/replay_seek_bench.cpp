@@ -22,8 +22,8 @@
 #include "frame/sound_bank.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
-#include "records/replay_file.h"
-#include "shell/shoot_game.h"
+#include "replays/replay_file.h"
+#include "replays/replay_game.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ void Record() {
   UseHeadless([&] { return RecordedPad(loopFrames); }, &loopFrames);
   SkipPixelWork(true);
   SeedRandom(7);
-  auto game = std::make_unique<ShootGame>();
+  auto game = std::make_unique<ReplayGame>();
   game->player.godMode = true;
   game->replays.folder.clear();
   game->replays.firstGamePath = kRecorded;
@@ -73,7 +73,7 @@ void Record() {
 }
 
 // Watches the recorded replay; in its first frame runs `jumps` and reports their time.
-double TimeJumps(const std::function<void(ShootGame&)>& jumps) {
+double TimeJumps(const std::function<void(ReplayGame&)>& jumps) {
   std::string error;
   auto replay = ReadReplayFile(kRecorded, error);
   if (!replay) {
@@ -82,12 +82,12 @@ double TimeJumps(const std::function<void(ShootGame&)>& jumps) {
   }
   uint32_t loopFrames = 0;
   UseHeadless([] { return 0; }, &loopFrames);
-  auto game = std::make_unique<ShootGame>();
+  auto game = std::make_unique<ReplayGame>();
   game->PlayReplay(std::move(*replay), true);
   double seconds = 0;
   game->afterFrame = [&](GameFrame& frame) {
     const double start = ThreadCpuSeconds();
-    jumps(static_cast<ShootGame&>(frame));
+    jumps(static_cast<ReplayGame&>(frame));
     seconds = ThreadCpuSeconds() - start;
     if (!game->replays.verdict.matched) std::fprintf(stderr, "bench_replay_seek: mismatch\n");
     return false;
@@ -105,7 +105,7 @@ double WatchThenJump(uint32_t to, bool timeJump) {
   if (!replay) std::exit(1);
   uint32_t loopFrames = 0;
   UseHeadless([] { return 0; }, &loopFrames);
-  auto game = std::make_unique<ShootGame>();
+  auto game = std::make_unique<ReplayGame>();
   game->PlayReplay(std::move(*replay), true);
   const uint32_t last = game->replays.playing->frameCount - 1;
   double result = 0;
@@ -166,13 +166,13 @@ int main(int argc, char** argv) {
   std::printf("replay of %u frames (%.1f min), %zu bytes\n", frames, frames / double(kMinute),
               EncodeReplay(*replay).size());
   const double toLastMinute = InChild([&] {
-    return TimeJumps([&](ShootGame& g) { g.replays.SeekTo(g, lastMinute); });
+    return TimeJumps([&](ReplayGame& g) { g.replays.SeekTo(g, lastMinute); });
   });
   std::printf("start -> last minute (frame %u) at once:          %7.3f s\n", lastMinute,
               toLastMinute);
   const double slowestPress = InChild([&] {
     double slowest = 0;
-    TimeJumps([&](ShootGame& g) {
+    TimeJumps([&](ReplayGame& g) {
       while (g.replays.FramesPlayed() < lastMinute) {
         const double start = ThreadCpuSeconds();
         g.replays.SeekTo(g, g.replays.FrameAfter(10000));
@@ -185,7 +185,7 @@ int main(int argc, char** argv) {
               slowestPress);
   const double backFromMiddle = InChild([&] {
     double back = 0;
-    TimeJumps([&](ShootGame& g) {
+    TimeJumps([&](ReplayGame& g) {
       g.replays.SeekTo(g, lastMinute + 1200);
       const double start = ThreadCpuSeconds();
       g.replays.SeekTo(g, g.replays.FrameAfter(-10000));
@@ -196,7 +196,7 @@ int main(int argc, char** argv) {
   std::printf("10 s back from 20 s into the last minute:          %7.3f s\n", backFromMiddle);
   const double onAndBack = InChild([&] {
     double back = 0;
-    TimeJumps([&](ShootGame& g) {
+    TimeJumps([&](ReplayGame& g) {
       g.replays.SeekTo(g, lastMinute);
       g.replays.SeekTo(g, g.replays.FrameAfter(10000));
       const double start = ThreadCpuSeconds();
@@ -208,7 +208,7 @@ int main(int argc, char** argv) {
   std::printf("then 10 s on and 10 s back: the jump back         %7.3f s\n", onAndBack);
   const double backFromEnd = InChild([&] {
     double back = 0;
-    TimeJumps([&](ShootGame& g) {
+    TimeJumps([&](ReplayGame& g) {
       g.replays.SeekTo(g, frames - 1);
       const double start = ThreadCpuSeconds();
       g.replays.SeekTo(g, lastMinute);

@@ -16,7 +16,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "records/replay_file.h"
+#include "replays/replay_file.h"
 
 namespace board_test {
 namespace fs = std::filesystem;

@@ -90,26 +90,28 @@ int GameFrame::Run() {
     if (quitRequested) break;
     FollowPauseRequests();
     if (paused) FollowGiveUpRequest();
-    if (paused) PausedFrame();  // may end the pause (the keys of a watched replay)
+    // The keys of a watched replay may end the pause.
+    if (paused && replayHooks != nullptr && replayHooks->PausedFrame()) SetPaused(false);
     if (paused) {
       DrawPauseScreen();
-      DrawOverScene();
+      DrawReplayMarks();
       PresentFrame();
       if (afterFrame && !afterFrame(*this)) break;
       continue;
     }
-    BeginSceneFrame();
+    if (replayHooks != nullptr) replayHooks->BeginFrame();
     ClearScreen();
     RunScene();
     MeasureFrameRate();
-    DrawOverScene();
+    DrawReplayMarks();
     DrawDarkening();
     frameCounter += 1;
     PresentFrame();
-    EndSceneFrame();
+    if (replayHooks != nullptr) replayHooks->EndFrame();
     if (afterFrame && !afterFrame(*this)) break;
   }
   if (paused) SetPaused(false);
+  if (replayHooks != nullptr) replayHooks->EndOfRun();
   EndOfRun();
   PlatformEnd();
   return 0;
@@ -127,9 +129,17 @@ void GameFrame::RunUnseenFrame() {
   frameCounter += 1;
 }
 
-bool GameFrame::MayPause() const { return scene == static_cast<int32_t>(Scene::kPlay); }
+bool GameFrame::MayPause() const {
+  if (replayHooks != nullptr && replayHooks->Watched()) return InGame(scene);
+  return scene == static_cast<int32_t>(Scene::kPlay);
+}
+
+void GameFrame::DrawReplayMarks() {
+  if (replayHooks != nullptr && replayHooks->Watched()) replayHooks->DrawMarks();
+}
 
 void GameFrame::StartFirstScene() {
+  if (replayHooks != nullptr && replayHooks->StartInstead()) return;
   scene = static_cast<int32_t>(Scene::kLogo);
   sceneStartMillis = NowMillis();
   EnterLogo();
@@ -182,7 +192,7 @@ void GameFrame::DrawPauseScreen() {
     const HintPlace place{kPauseLineX, y, sheet::kPauseLines[i].width, kPauseLineHeight,
                           HintAlign::kCenter, 0, HintFont::kPrompt, false};
     if (words[i] == sheet::hint::kGiveUp && !MayGiveUp()) {
-      const char* leave = PauseLeaveWords();
+      const char* leave = replayHooks != nullptr ? replayHooks->PauseLeaveWords() : nullptr;
       if (leave == nullptr) continue;
       DrawHintText(ActingHint(leave), kPauseLineX, y, place);
     } else {
@@ -202,7 +212,9 @@ void GameFrame::RunScene() {
     case Scene::kGameOver: GameOverScene(); break;
     case Scene::kGameClear: GameClearScene(); break;
     case Scene::kNameEntry: NameEntryScene(); break;
-    case Scene::kReplays: ReplaysScene(); break;
+    case Scene::kReplays:
+      if (replayHooks != nullptr) replayHooks->ScreenFrame();
+      break;
     case Scene::kControls: ControlsScene(); break;
     default: break;  // quit, or a number outside 0-10: nothing runs
   }
@@ -220,7 +232,7 @@ void GameFrame::ChangeScene(Scene newScene) {
   if (newScene == Scene::kTitle) EnterTitle();
   if (newScene == Scene::kPlay) EnterPlay();
   if (newScene == Scene::kNameEntry) EnterNameEntry();
-  if (newScene == Scene::kReplays) EnterReplays();
+  if (newScene == Scene::kReplays && replayHooks != nullptr) replayHooks->EnterScreen();
   if (newScene == Scene::kControls) EnterControls();
   if (newScene == Scene::kQuit) quitRequested = true;
 }

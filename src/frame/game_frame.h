@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+#include "frame/replay_hooks.h"
+
 // Scene numbers. The numbers themselves are part of the game's rules (and of the runner's output).
 enum class Scene : int32_t {
   kLogo = 0,
@@ -22,6 +24,12 @@ enum class Scene : int32_t {
   kReplays = 9,    // the list of recorded games, reached from the title with R
   kControls = 10,  // keys, controller buttons and options, reached from the title with K
 };
+
+// The scenes of one game: play and the two screens that end it.
+inline bool InGame(int32_t scene) {
+  const auto s = static_cast<Scene>(scene);
+  return s == Scene::kPlay || s == Scene::kGameOver || s == Scene::kGameClear;
+}
 
 // Frame-wide state, one instance for the whole program.
 extern uint32_t frameCounter;                   // frames completed; +1 before each present
@@ -59,7 +67,6 @@ class GameFrame {
   virtual void EnterTitle() {}
   virtual void EnterPlay() {}
   virtual void EnterNameEntry() {}
-  virtual void EnterReplays() {}
   virtual void LogoScene();
   virtual void TitleScene();
   virtual void PlayScene();
@@ -68,28 +75,17 @@ class GameFrame {
   virtual void ConfigScene();
   virtual void GameClearScene();
   virtual void GameOverScene();
-  virtual void ReplaysScene() {}
   virtual void EnterControls() {}
   virtual void ControlsScene() {}
-
-  // Replays. The first scene after start-up (the logo; a replay starts in play instead). Each
-  // frame that runs the scene begins with BeginSceneFrame and ends, after its present, with
-  // EndSceneFrame. EndOfRun comes after the main loop, before the platform ends.
-  virtual void StartFirstScene();
-  virtual void BeginSceneFrame() {}
-  virtual void EndSceneFrame() {}
+  // After the main loop (and the replays' EndOfRun), before the platform ends.
   virtual void EndOfRun() {}
-  // Whether the pause may offer to give the game up (a replay being watched may not).
-  virtual bool MayGiveUp() const { return true; }
-  // The words of the way out the pause offers where it may not give up (a watched replay's way
-  // back, sheet::hint's words), or none.
-  virtual const char* PauseLeaveWords() const { return nullptr; }
-  // Drawn over every frame the scene drew, and over the pause screen (a watched replay's marks).
-  virtual void DrawOverScene() {}
-  // Called in each frame the pause holds, before the pause screen is drawn.
-  virtual void PausedFrame() {}
-  // Pause requests act in play only; a game may allow more scenes.
-  virtual bool MayPause() const;
+
+  // The first scene after start-up: the logo, or play when a replay starts in its place.
+  void StartFirstScene();
+  // Whether the pause may offer to give the game up (not while a replay plays).
+  bool MayGiveUp() const { return replayHooks == nullptr || !replayHooks->Playing(); }
+  // Pause requests act in play only, and in every scene of a game while a replay is watched.
+  bool MayPause() const;
 
   // One frame of the scene as the main loop runs it, without drawing or presenting anything:
   // what a replay that jumps plays up to the frame it jumps to.
@@ -112,6 +108,9 @@ class GameFrame {
   // Called after every presented frame (the headless runner prints state and stops runs here).
   // Returning false ends the main loop as Escape would.
   std::function<bool(GameFrame&)> afterFrame;
+  // The replays: every game recorded, a replay played or watched, the replays screen. Not owned;
+  // null plays every game unrecorded.
+  ReplayHooks* replayHooks = nullptr;
   // True when a load failure ended the start-up.
   bool loadFailed = false;
   // A replay's speed table: the calibration still paces the first frames, but play (and what the
@@ -130,6 +129,8 @@ class GameFrame {
   // The second button, pressed while paused (after a paused frame without it), gives the game up.
   void FollowGiveUpRequest();
   void DrawPauseScreen();
+  // A watched replay's marks, over the frame or the pause screen.
+  void DrawReplayMarks();
   bool giveUpArmed_ = false;  // a paused frame without the second button has passed
   void DrawDarkening();
 };

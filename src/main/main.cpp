@@ -15,9 +15,9 @@
 #include "frame/version.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
-#include "records/replay_file.h"
-#include "shell/replay_session.h"
-#include "shell/shoot_game.h"
+#include "replays/replay_file.h"
+#include "replays/replay_game.h"
+#include "replays/replay_session.h"
 
 namespace {
 constexpr int kBadReplay = 2;
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
   platform::UseSdlBackend();
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   SeedRandom(static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
-  auto game = std::make_unique<ShootGame>();
+  auto game = std::make_unique<ReplayGame>();
   if (replay) game->PlayReplay(std::move(*replay), true);
   const int result = game->Run();
   if (result == -1 || game->loadFailed) {

@@ -140,8 +140,8 @@ void ShootGame::EnterControls() {
 
 void ShootGame::ControlsScene() {
   ControlsScreen& screen = controls;
-  const int32_t font = replayScreen.font;
-  const int32_t smallFont = replayScreen.smallFont;
+  const int32_t font = listFont;
+  const int32_t smallFont = listSmallFont;
   PlayMusic(Sound::kTitleMusic);
   DrawImage(0, 0, backgrounds[bgShown], 0);
   DarkenMenuBackground();

@@ -126,13 +126,9 @@ void LoadShellPictures(ShootGame& game) {
     bg[level] = LoadShellImage(path.c_str());
   }
   // The replays screen and the marks over a watched replay.
-  ReplayScreen& replays = game.replayScreen;
-  replays.titleImage = LoadShellImage("DATA/replays.bmp");
-  replays.helpImage = LoadShellImage("DATA/replays_keys.bmp");
-  replays.badgeImage = LoadShellImage("DATA/replay_badge.bmp");
-  LoadShellCells("DATA/replay_watch_keys.bmp", sheet::kReplayWatchKeys, replays.watchKeys);
-  replays.font = MakeFont(nullptr, 18, 9, 3, -1, -1, 0, -1, -1);
-  replays.smallFont = MakeFont(nullptr, 13, 9, 3, -1, -1, 0, -1, -1);
+  if (game.replayHooks != nullptr) game.replayHooks->LoadPictures();
+  game.listFont = MakeFont(nullptr, 18, 9, 3, -1, -1, 0, -1, -1);
+  game.listSmallFont = MakeFont(nullptr, 13, 9, 3, -1, -1, 0, -1, -1);
 }
 
 // The hint fonts and the pause's pictures, after every other picture.

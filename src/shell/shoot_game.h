@@ -7,20 +7,16 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
 
 #include "frame/game_frame.h"
 #include "frame/sound_bank.h"
 #include "menus/menu_game.h"
 #include "records/background_pictures.h"
 #include "records/save_file.h"
-#include "shell/board_sending.h"
 #include "shell/controls_screen.h"
 #include "shell/game_end.h"
 #include "shell/logo_title.h"
 #include "shell/play_scene.h"
-#include "shell/replay_screen.h"
-#include "shell/replay_session.h"
 
 // How BackgroundCrossfade chooses its pictures: the menus fade to the entry chosen, play and the
 // two screens that end it follow the level. The numbers are the game's own.
@@ -41,41 +37,24 @@ class ShootGame : public MenuGame {
   void PlayScene() override;
   void GameClearScene() override;
   void GameOverScene() override;
-  void StartFirstScene() override;
-  void BeginSceneFrame() override;
-  void EndSceneFrame() override;
-  void EndOfRun() override;
-  bool MayGiveUp() const override { return !replays.playing; }
-  const char* PauseLeaveWords() const override;
-  void EnterReplays() override;
-  void ReplaysScene() override;
+  // The ranking not yet in save.dat is written when the program ends.
+  void EndOfRun() override { SaveUnsavedRecord(); }
   void EnterControls() override;
   void ControlsScene() override;
-  void DrawOverScene() override;
-  void PausedFrame() override;
-  bool MayPause() const override;
-  // Plays the replay instead of the logo and title; watching: in the window, for a person.
-  void PlayReplay(Replay replay, bool watching);
 
   // Draws the shown background's fade to bgTarget and the play flashes.
   void BackgroundCrossfade(CrossfadeMode mode);
   // The head-up display over the play field.
   void DrawHud();
-  // The REPLAY badge, the progress bar and the keys over a watched replay.
-  void DrawReplayMarks();
-  // The score board (board_sending.cpp): sends the replay with the name entered after its game,
-  // or asks for one first with the name entry.
-  void SendToBoardOrAskName(const ReplayListing& entry);
-  void SendReplayToBoard(const std::string& path, const std::string& name);
-  // Says on standard error, once each, how the sendings that came to an end ended.
-  void ReportBoardEnds();
 
   LogoScreen logo;
   TitleScreen title;
   PlayOverlays overlays;
   GameEndScreens gameEnd;
-  ReplayScreen replayScreen;
   ControlsScreen controls;
+  // The fonts of the lines of the replays and controls screens.
+  int32_t listFont = -1;
+  int32_t listSmallFont = -1;
   // The backgrounds every screen draws and fades between (backgrounds.cpp).
   std::array<int32_t, BackgroundPicture::kCount> backgrounds{};
   int16_t bgShown = BackgroundPicture::kTitle;
@@ -83,9 +62,6 @@ class ShootGame : public MenuGame {
   int16_t bgFadeAlpha = 0;
   int32_t notInstallImage = -1;             // loaded with the shell's pictures, never shown
   Sound musicIndex = Sound::kBattleMusic1;  // the battle music the play scene keeps playing
-  // Every game recorded; a replay to play instead of the logo and title.
-  ReplaySession replays;
-  BoardSending board;  // replays sent to the score board from the replays screen
 
  protected:
   // The backgrounds as the menus see them (backgrounds.cpp).
@@ -93,6 +69,4 @@ class ShootGame : public MenuGame {
   void FadeBackgroundTo(int16_t picture) override;
   bool BackgroundFadeComplete() const override;
   void MenuBackgroundFade() override;
-  void RankingNameEntered() override;
-  void BoardNameEntered(bool entered) override;
 };

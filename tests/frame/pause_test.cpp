@@ -130,19 +130,35 @@ TEST_F(PauseTest, SecondButtonPressedWhilePausedGivesTheGameUp) {
       {true, {0, 0, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20}, -1},
       {false, {0, 0, 0x20, 0, 0x20, 0, 0x20, 0, 0x20}, -1},
   };
+  // Replays that only say whether one plays: while one does, the game may not be given up.
+  struct Replays : ReplayHooks {
+    bool playing = false;
+    bool StartInstead() override { return false; }
+    void BeginFrame() override {}
+    void EndFrame() override {}
+    void EndOfRun() override {}
+    bool Playing() const override { return playing; }
+    bool Watched() const override { return false; }
+    const char* PauseLeaveWords() const override { return nullptr; }
+    void DrawMarks() override {}
+    bool PausedFrame() override { return false; }
+    void LoadPictures() override {}
+    void EnterScreen() override {}
+    void ScreenFrame() override {}
+  };
   for (const Case& c : cases) {
     class Probe : public PlayProbe {
      public:
-      bool mayGiveUp = true;
       int gameOverIn = -1;
       int loop = 0;
-      bool MayGiveUp() const override { return mayGiveUp; }
       void PlayScene() override { GameFrame::PlayScene(); }
       void GameOverScene() override {
         if (gameOverIn < 0) gameOverIn = loop;
       }
     } game;
-    game.mayGiveUp = c.mayGiveUp;
+    Replays replays;
+    replays.playing = !c.mayGiveUp;
+    game.replayHooks = &replays;
     session.pad = c.pads[0];
     session.pauseRequests = 0;
     game.afterFrame = [&](GameFrame&) {

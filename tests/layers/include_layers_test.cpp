@@ -4,6 +4,7 @@
 // (CMakeLists.txt, zandrelle_layer) and writes their order, lowest first, for this test:
 //
 //   main       the entry point: creates the game
+//   replays    the file format, the folder, recording, playing, seeking, the replays screen
 //   shell      the game object, logo, title, play, game end
 //   menus      ranking, name entry, configuration
 //   rules      the field of play and the collision pass
@@ -12,7 +13,7 @@
 //   effects    explosions and items
 //   movers     the mover model
 //   frame      start-up, main loop, scenes, sound bank, sprite sheets
-//   records    the files the game keeps: save.dat, replays, settings, numbers
+//   records    the files the game keeps: save.dat, settings, numbers
 //   platform   everything outside the game: the entry layer (platform.h, backend.h) over its
 //              parts, a folder and a library each (files, render, media, sdl, headless,
 //              recording)
@@ -65,7 +66,7 @@ TEST(IncludeLayers, TheGameSeesOnlyThePlatformHeadersItCalls) {
                         Case{"platform/sdl/sdl_backend.cpp", "platform/render/renderer.h", false},
                         Case{"shell/play_scene.cpp", "platform/render/renderer.h", true},
                         Case{"frame/game_frame.cpp", "platform/backend.h", true},
-                        Case{"records/replay_file.cpp", "platform/files/settings_file.h", true},
+                        Case{"replays/replay_file.cpp", "platform/files/settings_file.h", true},
                         Case{"shell/resources.cpp", "platform/sdl/sdl_backend.h", true}}) {
     EXPECT_EQ(!PlatformHeaderRefused(c.from, c.to).empty(), c.refused) << c.from << " -> " << c.to;
   }

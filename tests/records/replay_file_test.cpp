@@ -2,7 +2,7 @@
 // flips, another format version, an impossible frame count, runs that claim more frames than the
 // file holds, a state the game cannot be in) each give one line and no replay; the replays/ folder
 // keeps the newest 100 and every game that entered the ranking.
-#include "records/replay_file.h"
+#include "replays/replay_file.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "platform/files/file_writer.h"
-#include "records/replay_folder.h"
+#include "replays/replay_folder.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -21,8 +21,8 @@
 
 #include "platform/files/file_bytes.h"
 #include "platform/files/settings_file.h"
-#include "records/replay_file.h"
-#include "records/replay_folder.h"
+#include "replays/replay_file.h"
+#include "replays/replay_folder.h"
 #include "records/save_file.h"
 #include "support/as_player.h"
 #include "support/runner.h"

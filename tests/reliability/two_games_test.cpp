@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "platform/files/file_writer.h"
-#include "records/replay_file.h"
-#include "records/replay_folder.h"
+#include "replays/replay_file.h"
+#include "replays/replay_folder.h"
 #include "records/save_file.h"
 #include "support/runner.h"
 

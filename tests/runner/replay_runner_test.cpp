@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "records/replay_file.h"
+#include "replays/replay_file.h"
 #include "support/runner.h"
 
 namespace {

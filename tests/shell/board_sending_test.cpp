@@ -17,7 +17,8 @@
 #include <vector>
 
 #include "platform/files/file_writer.h"
-#include "records/replay_file.h"
+#include "replays/board_sending.h"
+#include "replays/replay_file.h"
 #include "shell_fixture.h"
 #include "support/stand_in_board.h"
 #include "support/temp_dir.h"

@@ -10,9 +10,10 @@
 #include "frame/game_frame.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
-#include "records/replay_file.h"
-#include "shell/replay_session.h"
-#include "shell/shoot_game.h"
+#include "replays/replay_file.h"
+#include "replays/play_state.h"
+#include "replays/replay_session.h"
+#include "replays/replay_game.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ struct Watched {
 
 // Watches the first golden replay headless; at the 30th frame shown runs `atFrame` on it, then
 // plays on to the end.
-Watched Watch(const std::function<void(ShootGame&, Watched&)>& atFrame) {
+Watched Watch(const std::function<void(ReplayGame&, Watched&)>& atFrame) {
   std::string error;
   auto replay =
       ReadReplayFile(ZANDRELLE_SOURCE_DIR "/tests/replays/level1-60hz-name-entry.zrp", error);
@@ -36,7 +37,7 @@ Watched Watch(const std::function<void(ShootGame&, Watched&)>& atFrame) {
   if (!replay) return watched;
   watched.frames = replay->frameCount;
   platform::UseHeadlessBackend(platform::HeadlessConfig{});
-  auto game = std::make_unique<ShootGame>();
+  auto game = std::make_unique<ReplayGame>();
   game->replays.recordGames = false;
   game->PlayReplay(std::move(*replay), true);
   int shown = 0;
@@ -54,19 +55,19 @@ struct Seen {
   uint32_t code, played, frameCounter, millis;
   bool operator==(const Seen&) const = default;
 };
-Seen SeenOf(const ShootGame& game) {
+Seen SeenOf(const ReplayGame& game) {
   return Seen{PlaySyncCode(game), game.replays.FramesPlayed(), frameCounter, NowMillis()};
 }
 
 TEST(ReplayLookAhead, LeavesTheWatchedGameAsItWasAndAJumpFromItLandsWhereStraightPlayGoes) {
-  const auto target = [](const ShootGame& game) { return game.replays.playing->frameCount - 90; };
+  const auto target = [](const ReplayGame& game) { return game.replays.playing->frameCount - 90; };
   // Straight: the jump plays every frame up to the target.
-  const Watched straight = Watch([&](ShootGame& game, Watched& w) {
+  const Watched straight = Watch([&](ReplayGame& game, Watched& w) {
     game.replays.SeekTo(game, target(game));
     w.landed = PlaySyncCode(game);
   });
   // Looked ahead in slices of a millisecond, then the same jump.
-  const Watched ahead = Watch([&](ShootGame& game, Watched& w) {
+  const Watched ahead = Watch([&](ReplayGame& game, Watched& w) {
     const Seen before = SeenOf(game);
     const uint32_t last = game.replays.playing->frameCount - 1;
     int slices = 0;
@@ -109,7 +110,7 @@ TEST(ReplayClockWidth, JumpsPastTwoToTheThirtySecondMillisecondsLandTenSecondsOn
   const uint64_t length = ReplayLengthMillis(*replay);
   ASSERT_GT(length, uint64_t(1) << 32);
   platform::UseHeadlessBackend(platform::HeadlessConfig{});
-  auto game = std::make_unique<ShootGame>();
+  auto game = std::make_unique<ReplayGame>();
   game->replays.recordGames = false;
   game->PlayReplay(std::move(*replay), true);
   bool checked = false;

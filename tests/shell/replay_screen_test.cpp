@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/files/file_writer.h"
-#include "records/replay_file.h"
-#include "records/replay_folder.h"
+#include "replays/replay_file.h"
+#include "replays/replay_folder.h"
 #include "shell_fixture.h"
 #include "support/temp_dir.h"
 

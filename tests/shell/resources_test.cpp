@@ -13,6 +13,7 @@
 #include "frame/load_failure.h"
 #include "frame/sound_bank.h"
 #include "platform/recording/recording.h"
+#include "replays/replay_game.h"
 #include "shell/shoot_game.h"
 
 namespace {
@@ -81,7 +82,7 @@ struct LoadOutcome {
 LoadOutcome LoadWithMissing(platform::RecordingSession& session, const std::string& missing) {
   ClearSoundBank();
   if (!missing.empty()) session.failingPaths.insert(missing);
-  ShootGame game;
+  ReplayGame game;
   LoadOutcome outcome;
   try {
     game.LoadResources();

@@ -15,7 +15,7 @@
 #include "platform/backend.h"
 #include "platform/media/image_store.h"
 #include "platform/render/picture.h"
-#include "records/replay_file.h"
+#include "replays/replay_file.h"
 #include "shell_fixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
-// A loaded ShootGame on the recording backend, driven one frame at a time the way the main loop
-// drives it (scene body, frameCounter += 1, present), with helpers to read what a frame drew and
-// which sound-bank entries it started.
+// A loaded game (with its replays) on the recording backend, driven one frame at a time the way
+// the main loop drives it (scene body, frameCounter += 1, present), with helpers to read what a
+// frame drew and which sound-bank entries it started.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,10 +13,11 @@
 #include "platform/platform.h"
 #include "platform/recording/recording.h"
 #include "records/save_file.h"
+#include "replays/replay_game.h"
 #include "shell/shoot_game.h"
 
 // The game with the main loop's per-frame dispatch opened up for tests.
-class DrivenGame : public ShootGame {
+class DrivenGame : public ReplayGame {
  public:
   using GameFrame::DrawPauseScreen;
   using GameFrame::RunScene;

@@ -8,6 +8,7 @@
 #include "frame/game_frame.h"
 #include "platform/platform.h"
 #include "platform/recording/recording.h"
+#include "replays/replay_game.h"
 #include "shell/shoot_game.h"
 
 constexpr int kRankingGlyphBase = 1000;
@@ -16,7 +17,7 @@ constexpr int kHudDigitBase = 3000;
 
 struct MenuFixture {
   platform::RecordingSession session;
-  std::unique_ptr<ShootGame> game = std::make_unique<ShootGame>();
+  std::unique_ptr<ShootGame> game = std::make_unique<ReplayGame>();
 
   MenuFixture();
   // One frame of a scene body as the main loop runs it: the body, then frameCounter += 1.

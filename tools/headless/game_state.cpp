@@ -9,7 +9,7 @@
 
 #include "frame/game_frame.h"
 #include "frame/sound_bank.h"
-#include "shell/replay_session.h"
+#include "replays/replay_game.h"
 #include "shell/shoot_game.h"
 
 namespace {
@@ -105,7 +105,7 @@ std::string StateJson(const ShootGame& game, uint32_t frame, bool withPause) {
   return json.Finish();
 }
 
-std::string VerdictJson(const ShootGame& game) {
+std::string VerdictJson(const ReplayGame& game) {
   const ReplaySession& replays = game.replays;
   const ReplayVerdict& verdict = replays.verdict;
   const char* result = "verified";

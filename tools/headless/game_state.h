@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+class ReplayGame;
 class ShootGame;
 
 // frame: the main-loop frames completed (the pause's frames too, so paused states differ).
@@ -14,6 +15,6 @@ std::string StateJson(const ShootGame& game, uint32_t frame, bool withPause);
 // (--frames stopped it), sync_code, final_score, ended_early or did_not_end (the first way play
 // differed), with the frames played and recorded, the score reached and recorded, the level
 // reached, the first differing frame (0 when none) and the person's message.
-std::string VerdictJson(const ShootGame& game);
+std::string VerdictJson(const ReplayGame& game);
 // The same for a replay that could not be read: `result` unreadable and the reason.
 std::string UnreadableVerdictJson(const std::string& reason);

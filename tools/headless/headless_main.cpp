@@ -21,7 +21,8 @@
 #include "game_state.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
-#include "records/replay_file.h"
+#include "replays/replay_file.h"
+#include "replays/replay_game.h"
 #include "runner_options.h"
 #include "shell/shoot_game.h"
 
@@ -80,7 +81,7 @@ int main(int argc, char** argv) {
     }
   }
 
-  auto game = std::make_unique<ShootGame>();
+  auto game = std::make_unique<ReplayGame>();
   game->player.godMode = options->god;
   if (options->level) game->enemyManager.startLevel = static_cast<int16_t>(*options->level);
   if (options->recordPath) game->replays.firstGamePath = *options->recordPath;

@@ -4,7 +4,7 @@
 // page, the first button watches the replay in place of the screen (the screen comes back when it
 // ends or X is pressed), the second fades back to the title. Also the marks over a watched replay:
 // the REPLAY badge, the progress bar with the time, and the keys.
-#include "shell/replay_screen.h"
+#include "replays/replay_screen.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -16,12 +16,16 @@
 
 #include "frame/game_frame.h"
 #include "frame/key_hints.h"
+#include "frame/load_failure.h"
 #include "frame/sound_bank.h"
+#include "frame/sprite_sheets.h"
 #include "frame/version.h"
 #include "menus/menu_input.h"
 #include "platform/platform.h"
-#include "records/replay_file.h"
-#include "shell/replay_session.h"
+#include "replays/board_sending.h"
+#include "replays/replay_file.h"
+#include "replays/replay_game.h"
+#include "replays/replay_session.h"
 #include "shell/shoot_game.h"
 
 namespace {
@@ -129,7 +133,16 @@ void DrawEntry(const ReplayScreen& screen, const ReplayListing& entry, int y) {
 
 }  // namespace
 
-void ShootGame::EnterReplays() {
+void ReplayGame::LoadReplayPictures() {
+  ReplayScreen& screen = replayScreen;
+  screen.titleImage = LoadImageOrFail(LoadFailureGroup::kShell, "DATA/replays.bmp");
+  screen.helpImage = LoadImageOrFail(LoadFailureGroup::kShell, "DATA/replays_keys.bmp");
+  screen.badgeImage = LoadImageOrFail(LoadFailureGroup::kShell, "DATA/replay_badge.bmp");
+  LoadImageCellsOrFail(LoadFailureGroup::kShell, "DATA/replay_watch_keys.bmp",
+                       sheet::kReplayWatchKeys, screen.watchKeys.data());
+}
+
+void ReplayGame::EnterReplays() {
   ReplayScreen& screen = replayScreen;
   screen.entries = ListReplays(kReplayFolder);
   screen.folderProblem = ReplayFolderProblem(kReplayFolder);
@@ -147,7 +160,7 @@ void ShootGame::EnterReplays() {
   bgFadeAlpha = 0;
 }
 
-void ShootGame::ReplaysScene() {
+void ReplayGame::ReplaysScene() {
   ReplayScreen& screen = replayScreen;
   PlayMusic(Sound::kTitleMusic);
   DrawImage(0, 0, backgrounds[bgShown], 0);
@@ -253,12 +266,12 @@ void ShootGame::ReplaysScene() {
   CountMenuInput(*this, pad);
 }
 
-const char* ShootGame::PauseLeaveWords() const {
+const char* ReplayGame::PauseLeaveWords() const {
   if (!replays.playing || !replays.watching) return nullptr;
   return replays.fromList ? sheet::hint::kLeaveToList : sheet::hint::kLeaveToTitle;
 }
 
-void ShootGame::DrawReplayMarks() {
+void ReplayGame::DrawReplayMarks() {
   const ReplayScreen& screen = replayScreen;
   DrawImage(4, 396, screen.badgeImage, 1);
   DrawKeyHint(screen.watchKeys[replays.fromList ? 0 : 1], kWatchKeysX, 456,

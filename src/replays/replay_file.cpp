@@ -2,7 +2,7 @@
 // and clock steps as runs (run lengths as LEB128 numbers), the sync codes, and a CRC-32 (zlib's)
 // over everything before it. The reader trusts nothing: every count is checked against the bytes
 // that are left before anything is kept, so a damaged file costs no more memory than its size.
-#include "records/replay_file.h"
+#include "replays/replay_file.h"
 
 #include <sys/stat.h>
 #include <zlib.h>

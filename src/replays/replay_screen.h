@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "records/replay_folder.h"
+#include "replays/replay_folder.h"
 
 struct ReplayScreen {
   int32_t titleImage = -1;   // the screen's heading

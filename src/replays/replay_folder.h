@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "records/replay_file.h"
+#include "replays/replay_file.h"
 
 constexpr const char* kReplayFolder = "replays";
 constexpr size_t kReplaysKept = 100;

@@ -1,7 +1,7 @@
 // The replays screen's side of the score board: C (the third button) on a replay sends it, the
 // name entry asks for a name where the game left none, and the screen's foot says how the sending
 // stands, read from the platform once a frame without waiting for the network.
-#include "shell/board_sending.h"
+#include "replays/board_sending.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -14,7 +14,8 @@
 #include "platform/files/file_bytes.h"
 #include "platform/platform.h"
 #include "records/name_text.h"
-#include "shell/shoot_game.h"
+#include "replays/replay_folder.h"
+#include "replays/replay_game.h"
 
 namespace {
 constexpr size_t kLargestReplay = 64u << 20;  // as the replay reader allows
@@ -41,7 +42,7 @@ std::string BoardStatusLine(const BoardStatus& status) {
   return "Not sent: " + status.message;
 }
 
-void ShootGame::SendToBoardOrAskName(const ReplayListing& entry) {
+void ReplayGame::SendToBoardOrAskName(const ReplayListing& entry) {
   const auto known = board.names.find(entry.path);
   if (known != board.names.end()) {
     SendReplayToBoard(entry.path, NameText(known->second));
@@ -60,12 +61,12 @@ void ShootGame::SendToBoardOrAskName(const ReplayListing& entry) {
   ChangeScene(Scene::kNameEntry);
 }
 
-void ShootGame::SendReplayToBoard(const std::string& path, const std::string& name) {
+void ReplayGame::SendReplayToBoard(const std::string& path, const std::string& name) {
   // A file that cannot be read is sent as nothing, which the platform refuses to send.
   board.tickets[path] = SendToBoard(platform::ReadWholeFile(path.c_str(), kLargestReplay), name);
 }
 
-void ShootGame::ReportBoardEnds() {
+void ReplayGame::ReportBoardEnds() {
   using State = BoardStatus::State;
   for (const auto& [path, ticket] : board.tickets) {
     if (board.reported.contains(ticket)) continue;
@@ -79,11 +80,11 @@ void ShootGame::ReportBoardEnds() {
   }
 }
 
-void ShootGame::RankingNameEntered() {
+void ReplayGame::RankingNameEntered() {
   if (!replays.lastWritten.empty()) board.names[replays.lastWritten] = nameEntry.name;
 }
 
-void ShootGame::BoardNameEntered(bool entered) {
+void ReplayGame::BoardNameEntered(bool entered) {
   nameEntry.forBoard = false;
   score = board.scoreBefore;
   StopSound(SoundHandle(Sound::kNameEntryMusic));

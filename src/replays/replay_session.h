@@ -1,7 +1,9 @@
 // Replays as the game makes and plays them: every game is recorded from its first frame of play
 // to the end of its game-over (or game-clear) screen and written to replays/ when it ends; a
 // replay to play starts the program in that first frame, serves the recorded pad states and clock
-// to the game, and checks the sync codes and the final score as it goes.
+// to the game, and checks the sync codes and the final score as it goes. Its work is spread by
+// job: replay_recording.cpp, replay_playing.cpp (playing, verifying, the watcher's keys) and
+// replay_seeking.cpp (jumps and the look-ahead).
 #pragma once
 
 #include <array>
@@ -13,13 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "records/replay_file.h"
+#include "replays/replay_file.h"
 
 class ShootGame;
-
-// A hash of the play state: frame count, scene, score, the generator, the player's counters and
-// every listed object's life and position. Two runs that agree on it play alike.
-uint32_t PlaySyncCode(const ShootGame& game);
 
 // The first way a played replay differed from its recording.
 enum class ReplayMismatch : uint8_t {
@@ -112,7 +110,10 @@ class ReplaySession {
     size_t debugTextLength = 0;
   };
 
+  // Recording (replay_recording.cpp): the frame's clock before it runs, its pad state after.
   void StartRecording(const ShootGame& game);
+  void RecordFrameStart(const ShootGame& game);
+  void RecordFrameEnd(const ShootGame& game);
   void FinishRecording(const ShootGame& game, ReplayEnding ending);
   void CheckPlayedFrame(ShootGame& game);
   // The replay has ended: back to the list, or the end of the program.

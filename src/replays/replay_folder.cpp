@@ -1,6 +1,6 @@
 // The replays/ folder: names from the end time and score, atomic writes, and the pruning that
 // keeps it from growing without end (a game that entered the ranking is never pruned).
-#include "records/replay_folder.h"
+#include "replays/replay_folder.h"
 
 #include <unistd.h>
 
