@@ -41,7 +41,7 @@ class EnemyManager {
   // One update of the running formation launch at (x, y): a member every third update.
   void FormationTick(float x, float y);
 
-  MoverList enemies;     // the boss at the front, then the enemies in spawn order
+  LinkedMoverList enemies;  // the boss at the front, then the enemies in spawn order
   MoverList enemyShots;
   LockList lockList;     // enemies locked by the homing weapon
   AnimationSet bossImages;

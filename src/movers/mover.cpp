@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 
 #include "frame/game_frame.h"
 #include "platform/platform.h"
@@ -128,4 +129,20 @@ MoverRecord PlacedRecord(float x, float y, int16_t width, int16_t height, int16_
   r.images = &images;
   r.hitClass = hitClass;
   return r;
+}
+
+void LinkedMoverList::RelinkFrom(const MoverList& from) {
+  std::unordered_map<const MoverRecord*, MoverRecord*> place;
+  place.reserve(from.size());
+  auto t = begin();
+  for (auto f = from.begin(); f != from.end(); ++f, ++t) place[&*f] = &*t;
+  const auto relink = [&](MoverRecord*& link) {
+    if (link == nullptr) return;
+    const auto found = place.find(link);
+    link = found != place.end() ? found->second : nullptr;
+  };
+  for (MoverRecord& r : *this) {
+    relink(r.formationPrev);
+    relink(r.formationNext);
+  }
 }

@@ -102,6 +102,29 @@ struct MoverRecord {
 // Records keep their address while listed (formation neighbours point at each other).
 using MoverList = std::list<MoverRecord>;
 
+// A list whose records link to one another (formations): a copy's links point at the copy's own
+// records, a link to a record outside the list is cleared. Moving keeps the records where they are.
+class LinkedMoverList : public MoverList {
+ public:
+  using MoverList::MoverList;
+  LinkedMoverList() = default;
+  LinkedMoverList(const LinkedMoverList& other) : MoverList(other) { RelinkFrom(other); }
+  LinkedMoverList(LinkedMoverList&&) = default;
+  LinkedMoverList& operator=(const LinkedMoverList& other) {
+    if (this != &other) {
+      MoverList::operator=(other);
+      RelinkFrom(other);
+    }
+    return *this;
+  }
+  LinkedMoverList& operator=(LinkedMoverList&&) = default;
+  ~LinkedMoverList() = default;
+
+ private:
+  // Points the links of this copy of `from` at this list's records.
+  void RelinkFrom(const MoverList& from);
+};
+
 // A new record of play: alive (life 1) at (x, y), with its sprite box and its hit box (pixels), its
 // pictures and its collision class; every other field as a new record has it. Each owner sets
 // what else its objects carry (mover, timer, speed...).

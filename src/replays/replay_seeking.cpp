@@ -8,11 +8,11 @@
 #include <cstddef>
 #include <iterator>
 #include <memory>
-#include <unordered_map>
 
 #include "frame/game_frame.h"
 #include "frame/sound_bank.h"
 #include "platform/platform.h"
+#include "replays/play_state.h"
 #include "shell/shoot_game.h"
 
 namespace {
@@ -37,56 +37,11 @@ class UnseenAndUnheard {
   bool pixels_, sounds_;  // the settings before
 };
 
-// Copies a list of records whose formation links point into the list itself: the copy's links
-// point at the copy's records.
-void CopyLinkedList(const MoverList& from, MoverList& to) {
-  to = from;
-  std::unordered_map<const MoverRecord*, MoverRecord*> place;
-  place.reserve(from.size());
-  auto t = to.begin();
-  for (auto f = from.begin(); f != from.end(); ++f, ++t) place[&*f] = &*t;
-  const auto relink = [&](MoverRecord*& link) {
-    if (link == nullptr) return;
-    const auto found = place.find(link);
-    link = found != place.end() ? found->second : nullptr;
-  };
-  for (MoverRecord& r : to) {
-    relink(r.formationPrev);
-    relink(r.formationNext);
-  }
-}
-
 }  // namespace
 
-// Everything a frame of play reads that the frames before it wrote. Resources (pictures, sounds,
-// fonts) and what the replay sets once at its start (speed table, buttons, level, ranking scores)
-// stay as they are.
+// The state of play at a frame boundary (play_state.h) and where the replay stood in it.
 struct ReplaySession::Snapshot {
-  explicit Snapshot(const ShootGame& g)
-      : player(g.player), enemyManager(g.enemyManager), effectManager(g.effectManager),
-        hud(g.hud), overlays(g.overlays), ranking(g.ranking), nameEntry(g.nameEntry) {
-    CopyLinkedList(g.enemyManager.enemies, enemyManager.enemies);
-  }
-  Player player;
-  EnemyManager enemyManager;
-  EffectManager effectManager;
-  Hud hud;
-  PlayOverlays overlays;
-  RankingScreen ranking;
-  NameEntryScreen nameEntry;
-  uint32_t score = 0, highScore = 0;
-  int32_t scene = 0;
-  int32_t fpsWindowStart = 0;
-  int16_t inputRepeat = 0;
-  int16_t bgShown = 0, bgTarget = 0, bgFadeAlpha = 0;
-  Sound musicIndex = Sound::kBattleMusic1;
-  uint32_t frameCounter = 0, sceneStartMillis = 0;
-  float measuredFps = 0;
-  bool qualifiesForRanking = false;
-  std::array<uint64_t, 4> randomState{};
-  int32_t currentMusic = -1;
-  uint32_t currentMusicSince = 0;
-  int16_t appliedMusicVolume = 0;
+  PlayState play;
   std::optional<RunCursor> padCursor, clockCursor;
   uint32_t playMillis = 0;
   uint32_t framesPlayed = 0;
@@ -98,57 +53,12 @@ void ReplaySession::KeepSnapshot(const ShootGame& game) {
 }
 
 std::shared_ptr<ReplaySession::Snapshot> ReplaySession::TakeSnapshot(const ShootGame& game) const {
-  auto s = std::make_shared<Snapshot>(game);
-  s->score = game.score;
-  s->highScore = game.highScore;
-  s->scene = game.scene;
-  s->fpsWindowStart = game.fpsWindowStart;
-  s->inputRepeat = game.inputRepeat;
-  s->bgShown = game.bgShown;
-  s->bgTarget = game.bgTarget;
-  s->bgFadeAlpha = game.bgFadeAlpha;
-  s->musicIndex = game.musicIndex;
-  s->frameCounter = frameCounter;
-  s->sceneStartMillis = sceneStartMillis;
-  s->measuredFps = measuredFps;
-  s->qualifiesForRanking = qualifiesForRanking;
-  s->randomState = RandomState();
-  s->currentMusic = currentMusic;
-  s->currentMusicSince = currentMusicSince;
-  s->appliedMusicVolume = appliedMusicVolume;
-  s->padCursor = padCursor_;
-  s->clockCursor = clockCursor_;
-  s->playMillis = playMillis_;
-  s->framesPlayed = framesPlayed_;
-  return s;
+  return std::make_shared<Snapshot>(
+      Snapshot{TakePlayState(game), padCursor_, clockCursor_, playMillis_, framesPlayed_});
 }
 
 void ReplaySession::RestoreSnapshot(ShootGame& game, const Snapshot& s) {
-  game.player = s.player;
-  game.enemyManager = s.enemyManager;
-  CopyLinkedList(s.enemyManager.enemies, game.enemyManager.enemies);
-  game.effectManager = s.effectManager;
-  game.hud = s.hud;
-  game.overlays = s.overlays;
-  game.ranking = s.ranking;
-  game.nameEntry = s.nameEntry;
-  game.score = s.score;
-  game.highScore = s.highScore;
-  game.scene = s.scene;
-  game.fpsWindowStart = s.fpsWindowStart;
-  game.inputRepeat = s.inputRepeat;
-  game.bgShown = s.bgShown;
-  game.bgTarget = s.bgTarget;
-  game.bgFadeAlpha = s.bgFadeAlpha;
-  game.musicIndex = s.musicIndex;
-  frameCounter = s.frameCounter;
-  sceneStartMillis = s.sceneStartMillis;
-  measuredFps = s.measuredFps;
-  qualifiesForRanking = s.qualifiesForRanking;
-  RestoreRandomState(s.randomState);
-  currentMusic = s.currentMusic;
-  currentMusicSince = s.currentMusicSince;
-  appliedMusicVolume = s.appliedMusicVolume;
+  RestorePlayState(game, s.play);
   padCursor_ = s.padCursor;
   clockCursor_ = s.clockCursor;
   playMillis_ = s.playMillis;
