@@ -1,15 +1,14 @@
-// The platform operations the game calls. Drawing, pictures and fonts go to one shared software
-// renderer, picture store and font store, so every backend shows the same pixels; window, events,
-// input, clock and sound go to the active backend. Blend and tint in force are kept here so the
-// recording backend can note them with every call.
+// The platform operations the game calls, but for the drawing ones (platform_drawing.cpp): the
+// backend installed, the state every backend shares (shared_state.h), the window and the frame,
+// sound, input, time and chance, and what replays and verification need. Window, events, input,
+// clock and sound go to the active backend; the frame is the one shared renderer's, so every
+// backend shows the same pixels.
 #include "platform/platform.h"
 
 #include <malloc.h>
 #include <sys/mman.h>
 
 #include <algorithm>
-#include <cctype>
-#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -28,6 +27,7 @@
 #include "platform/files/settings_file.h"
 #include "platform/render/renderer.h"
 #include "platform/render/resident_pages.h"
+#include "platform/shared_state.h"
 
 namespace platform {
 namespace {
@@ -74,91 +74,12 @@ void WarmPlayHeap() {
   }
 }
 
-// Size of the stand-in picture a backend that reads no files hands out: the whole screen, so every
-// cut the game makes from a loaded picture has the size it asked for.
-constexpr int kStandInWidth = kScreenWidth;
-constexpr int kStandInHeight = kScreenHeight;
-constexpr int kDebugFontSize = 16;  // pixels
-constexpr size_t kDebugTextLimit = 64 * 1024;  // characters kept; DebugPrint is for a few lines
-constexpr uint32_t kNoticeMillis = 3000;       // how long a notice stays shown
-constexpr size_t kNoticeLimit = 120;           // characters of a notice shown
-constexpr int kNoticeFontSize = 16;            // pixels
-constexpr int kNoticeBottom = 16;              // pixels from the notice's strip to the screen's foot
-
-struct SharedState {
-  Renderer renderer{Renderer::Drawing::kBanded};
-  ImageStore images;
-  FontStore fonts;
-  bool fontsStarted = false;
-  int standIn = -1;       // handle of the stand-in picture, made on first need
-  int fakeFonts = 0;      // font handles given out without fonts
-  DrawState draw;
-  std::string debugText;  // everything DebugPrint appended
-  int debugFont = -1;
-  WindowSettings settings;
-  std::vector<uint32_t> keptFrame;  // KeepFrame's copy of the back buffer
-  // The game's clock is the backend's clock less the time it was held.
-  bool clockHeld = false;
-  uint32_t clockHeldAt = 0;     // the game's time when the hold began
-  uint32_t clockHeldTotal = 0;  // backend time spent held, all holds together
-  bool skipPixelWork = false;  // SkipPixelWork: drawing and presenting move no pixels
-  bool skipSoundWork = false;  // SkipSoundWork: no sound starts, stops or changes
-  int framesPerPresent = 1;    // SetFramesPerPresent
-  IdleWork idleWork;           // SetIdleWork
-  uint32_t presentCalls = 0;   // PresentFrame calls, for framesPerPresent
-  bool loadedSincePresent = false;  // a picture or sound was loaded since the last PresentFrame
-  int lastPad = 0;             // what ReadPad last returned
-  bool injecting = false;      // InjectInput in force
-  int injectedPad = 0;
-  uint32_t injectedMillis = 0;
-  // ShowNotice: the text, when it was given (the backend's clock) and the picture it is drawn
-  // over before a window shows it, made on first need.
-  std::string notice;
-  uint32_t noticeSince = 0;
-  int noticeFont = -1;
-  std::unique_ptr<Renderer> noticePicture;
-};
-
-SharedState& Shared() {
-  static SharedState state;
-  return state;
-}
-
 RandomSource& Chance() {
   static RandomSource source;
   return source;
 }
 
 Backend* activeBackend = nullptr;
-
-bool Decoding() { return ActiveBackend().DecodesFiles(); }
-// Pixels are drawn: files were decoded and the pixel work is not skipped.
-bool Drawing() { return !Shared().skipPixelWork && Decoding(); }
-
-int Clamp255(int value) { return std::clamp(value, 0, 255); }
-
-bool StartFonts() {
-  SharedState& s = Shared();
-  if (!s.fontsStarted) s.fontsStarted = s.fonts.Init();
-  return s.fontsStarted;
-}
-
-int StandIn() {
-  SharedState& s = Shared();
-  if (s.standIn < 0) s.standIn = s.images.Create(kStandInWidth, kStandInHeight);
-  return s.standIn;
-}
-
-// A handle for the rectangle of a stand-in picture, for backends that read no files.
-int StandInCut(int x, int y, int width, int height) {
-  SharedState& s = Shared();
-  if (x + width <= kStandInWidth && y + height <= kStandInHeight) {
-    return s.images.Cut(x, y, width, height, StandIn());
-  }
-  const int source = s.images.Create(std::min(x + width, kMaxPictureSide),
-                                     std::min(y + height, kMaxPictureSide));
-  return s.images.Cut(x, y, width, height, source);
-}
 
 // Draws the debug text at the top left, line by line, in no blend and no tint.
 void DrawDebugText() {
@@ -213,6 +134,40 @@ const uint32_t* WithNotice(Backend& backend, const uint32_t* pixels) {
 }
 
 }  // namespace
+
+SharedState& Shared() {
+  static SharedState state;
+  return state;
+}
+
+bool Decoding() { return ActiveBackend().DecodesFiles(); }
+bool Drawing() { return !Shared().skipPixelWork && Decoding(); }
+
+int Clamp255(int value) { return std::clamp(value, 0, 255); }
+
+bool StartFonts() {
+  SharedState& s = Shared();
+  if (!s.fontsStarted) s.fontsStarted = s.fonts.Init();
+  return s.fontsStarted;
+}
+
+namespace {
+int StandIn() {
+  SharedState& s = Shared();
+  if (s.standIn < 0) s.standIn = s.images.Create(kStandInWidth, kStandInHeight);
+  return s.standIn;
+}
+}  // namespace
+
+int StandInCut(int x, int y, int width, int height) {
+  SharedState& s = Shared();
+  if (x + width <= kStandInWidth && y + height <= kStandInHeight) {
+    return s.images.Cut(x, y, width, height, StandIn());
+  }
+  const int source = s.images.Create(std::min(x + width, kMaxPictureSide),
+                                     std::min(y + height, kMaxPictureSide));
+  return s.images.Cut(x, y, width, height, source);
+}
 
 Backend* SetActiveBackend(Backend* backend) {
   Backend* previous = activeBackend;
@@ -327,155 +282,6 @@ void DrawKeptFrame() {
   if (kept.size() == pixels.size()) std::copy(kept.begin(), kept.end(), pixels.begin());
 }
 
-// ---- Pictures -----------------------------------------------------------------------------------
-
-void SetArchiveKey(const char* /*key*/) {}
-
-int LoadImageFile(const char* path, int /*flags*/) {
-  if (path == nullptr) return -1;
-  auto& backend = ActiveBackend();
-  if (!backend.AllowLoad("LoadImageFile", path)) return -1;
-  if (!backend.DecodesFiles()) return platform::StandInCut(0, 0, platform::kStandInWidth,
-                                                           platform::kStandInHeight);
-  Shared().loadedSincePresent = true;
-  return Shared().images.LoadFile(path);
-}
-
-int LoadImageCells(const char* path, int total, int columns, int rows, int cellWidth,
-                   int cellHeight, int* handles, int /*flags*/) {
-  if (path == nullptr) return -1;
-  auto& backend = ActiveBackend();
-  if (!backend.AllowLoad("LoadImageCells", path)) return -1;
-  if (backend.DecodesFiles()) {
-    Shared().loadedSincePresent = true;
-    return Shared().images.LoadCells(path, total, columns, rows, cellWidth, cellHeight, handles);
-  }
-  if (handles == nullptr || total <= 0 || columns <= 0 || rows <= 0 || cellWidth <= 0 ||
-      cellHeight <= 0 || columns > platform::kMaxPictureSide / cellWidth ||
-      rows > platform::kMaxPictureSide / cellHeight) {
-    return -1;
-  }
-  for (int i = 0; i < total; ++i) {
-    handles[i] = platform::StandInCut(i % columns * cellWidth, i / columns * cellHeight, cellWidth,
-                                      cellHeight);
-  }
-  return 0;
-}
-
-int CutSubImage(int x, int y, int width, int height, int source) {
-  return Shared().images.Cut(x, y, width, height, source);
-}
-
-void DrawImage(int x, int y, int handle, int transparent) {
-  ActiveBackend().Observe("DrawImage", handle, {double(x), double(y), double(transparent)});
-  if (!Drawing()) return;
-  if (const auto* view = Shared().images.Get(handle)) {
-    Shared().renderer.DrawImage(x, y, *view, transparent);
-  }
-}
-
-void DrawImageRotated(int cx, int cy, double scale, double angle, int handle, int transparent,
-                      int mirror) {
-  ActiveBackend().Observe("DrawImageRotated", handle,
-                          {double(cx), double(cy), scale, angle, double(transparent),
-                           double(mirror)});
-  if (!Drawing()) return;
-  if (const auto* view = Shared().images.Get(handle)) {
-    Shared().renderer.DrawImageRotated(cx, cy, scale, angle, *view, transparent, mirror);
-  }
-}
-
-void DrawImageStretched(int x1, int y1, int x2, int y2, int handle, int transparent) {
-  ActiveBackend().Observe("DrawImageStretched", handle,
-                          {double(x1), double(y1), double(x2), double(y2), double(transparent)});
-  if (!Drawing()) return;
-  if (const auto* view = Shared().images.Get(handle)) {
-    Shared().renderer.DrawImageStretched(x1, y1, x2, y2, *view, transparent);
-  }
-}
-
-void DrawImageQuad(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
-                   int handle, int transparent) {
-  ActiveBackend().Observe("DrawImageQuad", handle,
-                          {x1, y1, x2, y2, x3, y3, x4, y4, double(transparent)});
-  if (!Drawing()) return;
-  if (const auto* view = Shared().images.Get(handle)) {
-    Shared().renderer.DrawImageQuad(x1, y1, x2, y2, x3, y3, x4, y4, *view, transparent);
-  }
-}
-
-void FillBox(int x1, int y1, int x2, int y2, uint32_t colour, int filled) {
-  ActiveBackend().Observe("FillBox", -1, {double(x1), double(y1), double(x2), double(y2),
-                                          double(colour), double(filled)});
-  if (Drawing()) Shared().renderer.FillBox(x1, y1, x2, y2, colour, filled);
-}
-
-uint32_t MakeColor(int r, int g, int b) {
-  return 0xFF000000u | (uint32_t(r & 255) << 16) | (uint32_t(g & 255) << 8) | uint32_t(b & 255);
-}
-
-void SetBlend(BlendMode blendMode, int param) {
-  const int mode = static_cast<int>(blendMode);
-  ActiveBackend().Observe("SetBlend", -1, {double(mode), double(param)});
-  auto& draw = Shared().draw;
-  draw.blendMode = mode;
-  draw.blendParam = platform::Clamp255(param);
-  Shared().renderer.SetBlend(mode, param);
-}
-
-void SetTint(int r, int g, int b) {
-  ActiveBackend().Observe("SetTint", -1, {double(r), double(g), double(b)});
-  auto& draw = Shared().draw;
-  draw.tint[0] = platform::Clamp255(r);
-  draw.tint[1] = platform::Clamp255(g);
-  draw.tint[2] = platform::Clamp255(b);
-  Shared().renderer.SetTint(r, g, b);
-}
-
-// ---- Text ---------------------------------------------------------------------------------------
-
-int MakeFont(const char* face, int size, int thickness, int type, int /*charSet*/, int edgeSize,
-             int /*italic*/, int /*reserved1*/, int /*reserved2*/) {
-  if (!Decoding()) return Shared().fakeFonts++;
-  if (!platform::StartFonts()) return -1;
-  return Shared().fonts.Make(face, size, thickness, type, edgeSize);
-}
-
-void DrawTextWithFont(int x, int y, const char* text, uint32_t colour, int font,
-                      uint32_t edgeColour, int vertical) {
-  ActiveBackend().Observe("DrawTextWithFont", font,
-                          {double(x), double(y), double(colour), double(edgeColour),
-                           double(vertical)},
-                          text != nullptr ? text : "");
-  if (text == nullptr || !Drawing() || !Shared().fontsStarted) return;
-  Shared().fonts.Draw(Shared().renderer, x, y, text, colour, font, edgeColour);
-}
-
-void DebugPrint(const char* format, ...) {
-  if (format == nullptr) return;
-  va_list args;
-  va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  const int length = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  std::string text;
-  if (length > 0) {
-    text.resize(static_cast<size_t>(length) + 1);
-    std::vsnprintf(text.data(), text.size(), format, args);
-    text.resize(static_cast<size_t>(length));
-  }
-  va_end(args);
-  ActiveBackend().Observe("DebugPrint", -1, {}, text);
-  auto& debugText = Shared().debugText;
-  if (debugText.size() + text.size() <= platform::kDebugTextLimit) debugText += text;
-}
-
-size_t DebugTextLength() { return Shared().debugText.size(); }
-void TrimDebugText(size_t length) {
-  if (length < Shared().debugText.size()) Shared().debugText.resize(length);
-}
-
 // ---- Sound --------------------------------------------------------------------------------------
 
 int LoadSoundFile(const char* path, int voices, int /*reserved*/) {
@@ -548,150 +354,6 @@ void HoldClock(bool held) {
 int TakePauseRequests() { return ActiveBackend().TakePauseRequests(); }
 std::string BoundKeyName(int binding) { return ActiveBackend().BoundKeyName(binding); }
 std::string BoardUrl() { return ActiveBackend().BoardUrl(); }
-
-// ---- The controls and options where no device keeps them ---------------------------------------
-
-namespace platform {
-namespace {
-
-// Key names stand for themselves: a key's code is its place in this list, plus one.
-std::vector<std::string>& KeyNamesSeen() {
-  static std::vector<std::string> names;
-  return names;
-}
-int32_t KeyCodeOf(std::string_view name) {
-  auto& names = KeyNamesSeen();
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (names[i] == name) return static_cast<int32_t>(i + 1);
-  }
-  names.emplace_back(name);
-  return static_cast<int32_t>(names.size());
-}
-std::string KeyNameOf(int32_t code) {
-  const auto& names = KeyNamesSeen();
-  return code >= 1 && static_cast<size_t>(code) <= names.size() ? names[size_t(code - 1)] : "";
-}
-
-struct MemoryControls {
-  Settings settings = DefaultSettings(KeyCodeOf);
-  bool capturing = false;
-  int padAtCapture = 0;  // pad bits held when the capture began or last looked
-};
-MemoryControls& Memory() {
-  static MemoryControls controls;
-  return controls;
-}
-
-// The action of a pad bit or of the pause; none for anything else.
-std::optional<size_t> ActionOf(int binding) {
-  constexpr int kBits[kControlCount] = {kPadUp,      kPadDown,    kPadLeft,    kPadRight,
-                                        kPadButton1, kPadButton2, kPadButton3, kPauseKeyBinding};
-  for (size_t i = 0; i < kControlCount; ++i) {
-    if (kBits[i] == binding) return i;
-  }
-  return std::nullopt;
-}
-
-std::string Capitals(std::string_view name) {
-  std::string out(name);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
-}  // namespace
-
-void ResetMemoryControls() { Memory() = MemoryControls{}; }
-
-std::string Backend::BoundKeyName(int binding) {
-  const auto action = ActionOf(binding);
-  if (!action) return "";
-  const auto& keys = Memory().settings.keys[*action];
-  return keys.empty() ? "" : KeyNameOf(keys.front());
-}
-
-std::string Backend::BoundButtonName(int binding) {
-  const auto action = ActionOf(binding);
-  return action ? Capitals(ButtonName(Memory().settings.buttons[*action])) : "";
-}
-
-ControlBinding Backend::BindingOf(Control control) {
-  const auto i = static_cast<size_t>(control);
-  ControlBinding binding;
-  for (const int32_t key : Memory().settings.keys[i]) binding.keys.push_back(KeyNameOf(key));
-  binding.button = Capitals(ButtonName(Memory().settings.buttons[i]));
-  return binding;
-}
-
-void Backend::BeginCapture() {
-  Memory().capturing = true;
-  Memory().padAtCapture = ReadMenuInput();
-}
-
-CapturedInput Backend::TakeCapture() {
-  MemoryControls& m = Memory();
-  if (!m.capturing) return {};
-  const int pad = ReadMenuInput();
-  const int pressed = pad & ~m.padAtCapture;
-  m.padAtCapture = pad;
-  if ((pressed & kMenuBack) != 0) {
-    m.capturing = false;
-    return {CapturedInput::Kind::kCancelled, 0, ""};
-  }
-  constexpr std::pair<int, const char*> kTodaysKeys[] = {
-      {kPadUp, "Up"},     {kPadDown, "Down"}, {kPadLeft, "Left"}, {kPadRight, "Right"},
-      {kPadButton1, "Z"}, {kPadButton2, "X"}, {kPadButton3, "C"}};
-  for (const auto& [bit, name] : kTodaysKeys) {
-    if ((pressed & bit) == 0) continue;
-    m.capturing = false;
-    return {CapturedInput::Kind::kKey, KeyCodeOf(name), name};
-  }
-  return {};
-}
-
-std::optional<Control> Backend::Bind(Control control, const CapturedInput& input) {
-  Settings& settings = Memory().settings;
-  const auto action = static_cast<Action>(control);
-  std::optional<Action> swapped;
-  // Bound by name: a key's code here is its name's place in KeyNamesSeen.
-  if (input.kind == CapturedInput::Kind::kKey) {
-    swapped = BindKey(settings, action, KeyCodeOf(input.name));
-  }
-  if (input.kind == CapturedInput::Kind::kButton) {
-    swapped = BindButton(settings, action, ButtonFromName(input.name));
-  }
-  if (!swapped) return std::nullopt;
-  return static_cast<Control>(*swapped);
-}
-
-void Backend::ResetBindings() {
-  const Settings defaults = DefaultSettings(KeyCodeOf);
-  Memory().settings.keys = defaults.keys;
-  Memory().settings.buttons = defaults.buttons;
-}
-
-PlayerOptions Backend::Options() { return OptionsOf(Memory().settings); }
-void Backend::SetOptions(const PlayerOptions& options) { TakeOptions(options, Memory().settings); }
-
-static_assert(static_cast<int>(Scaling::kSharpFit) == static_cast<int>(ScreenScaling::kSharpFit));
-static_assert(static_cast<int>(Action::kPause) == static_cast<int>(Control::kPause));
-
-PlayerOptions OptionsOf(const Settings& settings) {
-  PlayerOptions options;
-  options.scaling = static_cast<ScreenScaling>(settings.scaling);
-  options.lowInputLatency = settings.inputLatency == InputLatency::kLow;
-  options.pauseOnFocusLoss = settings.pauseOnFocusLoss;
-  options.reduceFlashing = settings.reduceFlashing;
-  return options;
-}
-
-void TakeOptions(const PlayerOptions& options, Settings& settings) {
-  settings.scaling = static_cast<Scaling>(options.scaling);
-  settings.inputLatency = options.lowInputLatency ? InputLatency::kLow : InputLatency::kStandard;
-  settings.pauseOnFocusLoss = options.pauseOnFocusLoss;
-  settings.reduceFlashing = options.reduceFlashing;
-}
-
-}  // namespace platform
 
 bool ControllerUsedLast() { return ActiveBackend().ControllerUsedLast(); }
 std::string BoundButtonName(int binding) { return ActiveBackend().BoundButtonName(binding); }
