@@ -3,6 +3,8 @@
 // life, and the score only grows.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,7 +16,7 @@ namespace {
 
 TEST(BossLevelsScenario, AnAutofiringShipClimbsLevelsAgainstEverStrongerBosses) {
   if (!std::filesystem::exists(BuiltDataDir() / "enemy01.bmp")) GTEST_SKIP() << "no DATA built";
-  const auto dir = std::filesystem::temp_directory_path() / "zandrelle-enemies-levels";
+  const auto dir = std::filesystem::temp_directory_path() / ("zandrelle-enemies-levels-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   {
     std::ofstream script(dir / "autofire.txt");

@@ -7,6 +7,8 @@
 // build.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -312,7 +314,7 @@ TEST(DamagedSaveRun, TheWholeGameRunsOnDamagedFiles) {
         c.name != "SettingsHighest" && c.name != "Long100000") {
       continue;
     }
-    const auto dir = std::filesystem::temp_directory_path() / ("zandrelle-damaged-run-" + c.name);
+    const auto dir = std::filesystem::temp_directory_path() / ("zandrelle-damaged-run-" + std::to_string(getpid()) + "-" + c.name);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "save.dat", std::ios::binary)

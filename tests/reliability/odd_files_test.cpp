@@ -124,7 +124,7 @@ TEST(OddFiles, AReplayClaimingAHugeNumberOfFramesCostsNoMoreThanItsBytes) {
   GTEST_SKIP() << "AddressSanitizer's shadow memory alone needs more address space than the cap";
 #endif
   if (!fs::exists(BuiltDataDir() / "player.bmp")) GTEST_SKIP() << "no DATA built";
-  const fs::path dir = fs::temp_directory_path() / "zandrelle-odd-huge-replay";
+  const fs::path dir = fs::temp_directory_path() / ("zandrelle-odd-huge-replay-" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   fs::create_directory_symlink(BuiltDataDir(), dir / "DATA");

@@ -90,7 +90,7 @@ class TwoGamesTest : public testing::Test {
     if (!fs::exists(BuiltDataDir() / "player.bmp")) GTEST_SKIP() << "no DATA built";
   }
   static fs::path Folder(const std::string& name) {
-    const fs::path dir = fs::temp_directory_path() / ("zandrelle-two-games-" + name);
+    const fs::path dir = fs::temp_directory_path() / ("zandrelle-two-games-" + std::to_string(getpid()) + "-" + name);
     fs::remove_all(dir);
     fs::create_directories(dir);
     fs::create_directory_symlink(BuiltDataDir(), dir / "DATA");
@@ -173,7 +173,7 @@ TEST_F(TwoGamesTest, LeavingTheSettingsKeepsTheEntryTheOtherGameWroteMeanwhile) 
 // reads the file: every read finds one writer's bytes whole, every write that says it kept its
 // bytes did, every replay has a name of its own, and no temporary file stays.
 TEST(TwoWriters, NeverTakeEachOthersTemporaryFileOrReplayName) {
-  const fs::path dir = fs::temp_directory_path() / "zandrelle-two-writers";
+  const fs::path dir = fs::temp_directory_path() / ("zandrelle-two-writers-" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   const std::string file = (dir / "save.dat").string();

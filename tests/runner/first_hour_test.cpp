@@ -4,6 +4,8 @@
 // and a save that fails at the end is said.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -26,7 +28,7 @@ class FirstHourTest : public testing::Test {
   }
   // A fresh folder for one case.
   static fs::path Folder(const std::string& name) {
-    const fs::path dir = fs::temp_directory_path() / ("zandrelle-first-hour-" + name);
+    const fs::path dir = fs::temp_directory_path() / ("zandrelle-first-hour-" + std::to_string(getpid()) + "-" + name);
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;

@@ -2,6 +2,8 @@
 // runs, and the exit statuses.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -19,7 +21,7 @@
 namespace {
 
 std::filesystem::path Scratch(const std::string& name) {
-  return std::filesystem::temp_directory_path() / ("zandrelle-runner-" + name);
+  return std::filesystem::temp_directory_path() / ("zandrelle-runner-" + std::to_string(getpid()) + "-" + name);
 }
 
 TEST(PadScript, RangesCombineAndCommentsAreIgnored) {
