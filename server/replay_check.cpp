@@ -14,9 +14,10 @@ std::optional<Outcome> CheckReplay(std::span<const uint8_t> bytes, const ReplayL
       bytes.size() >= 6 && bytes[0] == 'Z' && bytes[1] == 'R' && bytes[2] == 'P' && bytes[3] == 'L';
   if (marked) {
     const unsigned format = bytes[4] | bytes[5] << 8;
-    if (format != kReplayFormatVersion) {
+    if (format < kOldestReplayFormatVersion || format > kReplayFormatVersion) {
       return Refused("version", "a replay of format " + std::to_string(format) +
-                                    "; this board reads format " +
+                                    "; this board reads formats " +
+                                    std::to_string(kOldestReplayFormatVersion) + " to " +
                                     std::to_string(kReplayFormatVersion));
     }
   }
@@ -28,8 +29,12 @@ std::optional<Outcome> CheckReplay(std::span<const uint8_t> bytes, const ReplayL
   if (replay->godMode) {
     return Refused("test_run", "recorded with the ship made unbeatable (a test run): never ranked");
   }
-  // Practice games are never ranked: when the replay's header says which kind of game it holds,
-  // a practice replay is refused here with the reason "practice".
+  // Practice is never ranked: a level practice chose where to start, and a take-over played on
+  // from a game that may be someone else's.
+  if (replay->kind != ReplayKind::kGame) {
+    return Refused("practice", std::string("a ") + ReplayKindName(replay->kind) +
+                                   " replay: practice is never ranked");
+  }
   if (millis > limits.maxPlayMillis || replay->frameCount > limits.maxFrames) {
     return Refused("too_long", "the game lasts " + std::to_string(millis / 60000) +
                                    " minutes; the board verifies games of up to " +

@@ -1,7 +1,7 @@
 // What the board can tell from a replay's bytes before playing it: damaged, a format this game
-// cannot read, a test run, too long. A replay recorded by another version of the game is played all
-// the same: when the game reproduces it, its score is the game's own; when not, it is refused as
-// another version rather than as a desync. Only the game itself, re-simulated, can say what it
+// cannot read, a test run, a practice game, too long. A replay recorded by another version of the
+// game is played all the same: when the game reproduces it, its score is the game's own; when not,
+// it is refused as another version rather than as a desync. Only the game itself, re-simulated, can say what it
 // scored; the score the file claims is never taken.
 #pragma once
 

@@ -118,11 +118,12 @@ TEST_P(BoardApi, VerifiesByReplayingAndRanksByTheGamesOwnScore) {
 }
 
 TEST_P(BoardApi, RefusesEachReplayWithItsReason) {
-  auto board = Start({"--workers", "2"});
+  // More submissions than an address's burst: the limit has a test of its own.
+  auto board = Start({"--workers", "2", "--submit-rate", "0"});
   auto client = board->Client();
   const auto golden = ReadBytes(GoldenReplay("level1-60hz-name-entry"));
   auto otherFormat = golden;
-  otherFormat[4] = 2;  // a format this game does not read
+  otherFormat[4] = 3;  // a format this game does not read
   auto damaged = golden;
   damaged[damaged.size() / 2] ^= 0x40;  // the CRC no longer matches
   struct Case {
@@ -143,6 +144,10 @@ TEST_P(BoardApi, RefusesEachReplayWithItsReason) {
       {"over four hours", Stretched(golden, 4 * 60 + 1), "LONG", kKeyA, "too_long"},
       {"recorded with the runner's --god", ReadBytes(GoldenReplay("level21-144hz-bombs-hyper")),
        "GODLY", kKeyA, "test_run"},
+      {"a level practice", OfKind(golden, ReplayKind::kLevelPractice), "PRACTICE", kKeyA,
+       "practice"},
+      {"a take-over of another replay", OfKind(golden, ReplayKind::kTakeOver), "TAKEOVER", kKeyA,
+       "practice"},
       {"a verified game under a name another key owns", Restamped(golden, 12345), "FIRST", kKeyB,
        "name_taken"},
   };

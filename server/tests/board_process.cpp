@@ -181,6 +181,13 @@ std::vector<uint8_t> Stretched(const std::vector<uint8_t>& replay, uint32_t minu
   });
 }
 
+std::vector<uint8_t> OfKind(const std::vector<uint8_t>& replay, ReplayKind kind) {
+  return Reencoded(replay, [&](Replay& r) {
+    r.kind = kind;
+    if (kind == ReplayKind::kTakeOver) r.takeOverFrame = r.frameCount / 2;
+  });
+}
+
 uint32_t ClaimedScore(const std::vector<uint8_t>& replay) {
   std::string error;
   const auto r = DecodeReplay(replay, error);

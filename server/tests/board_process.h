@@ -12,6 +12,8 @@
 #include <system_error>
 #include <vector>
 
+#include "replays/replay_file.h"
+
 namespace board_test {
 
 class BoardProcess {
@@ -58,6 +60,8 @@ std::vector<uint8_t> ForgedScore(const std::vector<uint8_t>& replay, uint32_t ad
 std::vector<uint8_t> OtherVersion(const std::vector<uint8_t>& replay);
 // Lengthened with idle frames to `minutes` of play.
 std::vector<uint8_t> Stretched(const std::vector<uint8_t>& replay, uint32_t minutes);
+// The same game said to be another kind (a take-over taken at its middle frame).
+std::vector<uint8_t> OfKind(const std::vector<uint8_t>& replay, ReplayKind kind);
 uint32_t ClaimedScore(const std::vector<uint8_t>& replay);
 
 // Sends a replay through the API; the answer.

@@ -25,10 +25,12 @@ constexpr size_t kEndingOffset = 6;
 constexpr size_t kGameVersionOffset = 8;
 constexpr size_t kRecordedAtOffset = 8 + kGameVersionBytes;  // then the final score, the frames
 constexpr size_t kFrameCountOffset = kRecordedAtOffset + 8 + 4;
-constexpr size_t kHeaderBytes = 4116;  // up to and with the first frame's clock
+// Up to and with the first frame's clock (version 1), and the take-over frame (version 2).
+constexpr size_t kHeaderBytesVersion1 = 4116;
+constexpr size_t kHeaderBytes = 4120;
 constexpr size_t kCrcBytes = 4;
 // The smallest file: header, two run counts, no runs, no sync codes, the CRC.
-constexpr size_t kSmallestFile = kHeaderBytes + 4 + 4 + kCrcBytes;
+constexpr size_t kSmallestFile = kHeaderBytesVersion1 + 4 + 4 + kCrcBytes;
 constexpr size_t kLargestFile = 64u << 20;  // far above a day of play
 constexpr int16_t kLargestLevel = 30000;
 constexpr float kLargestSpeed = 100000;  // a table entry: pixels per frame for speeds below 100
@@ -188,8 +190,9 @@ bool ReplayStart(std::span<const uint8_t> head, std::string& error) {
     return false;
   }
   const uint16_t version = static_cast<uint16_t>(head[4] | head[5] << 8);
-  if (version != kReplayFormatVersion) {
+  if (version < kOldestReplayFormatVersion || version > kReplayFormatVersion) {
     error = "unknown replay format version " + std::to_string(version) + " (this game reads " +
+            std::to_string(kOldestReplayFormatVersion) + " to " +
             std::to_string(kReplayFormatVersion) + ")";
     // Every format so far keeps the version of the game that wrote it at the same place.
     if (head.size() >= kGameVersionOffset + kGameVersionBytes) {
@@ -202,6 +205,15 @@ bool ReplayStart(std::span<const uint8_t> head, std::string& error) {
 }
 
 }  // namespace
+
+const char* ReplayKindName(ReplayKind kind) {
+  switch (kind) {
+    case ReplayKind::kGame: return "game";
+    case ReplayKind::kLevelPractice: return "level practice";
+    case ReplayKind::kTakeOver: return "take-over";
+  }
+  return "game";
+}
 
 void RunList::Append(uint32_t value) {
   if (!runs_.empty() && runs_.back().value == value && runs_.back().frames < UINT32_MAX) {
@@ -306,11 +318,13 @@ std::vector<uint8_t> EncodeReplay(const Replay& replay) {
   out.U16(static_cast<uint16_t>(replay.bgShown));
   out.U16(static_cast<uint16_t>(replay.bgTarget));
   out.U16(static_cast<uint16_t>(replay.bgFadeAlpha));
-  out.U16(0);  // reserved
+  out.U8(static_cast<uint8_t>(replay.kind));
+  out.U8(0);  // reserved
   out.U32(replay.rankingTopScore);
   out.U32(replay.rankingLowestScore);
   for (float entry : replay.speedScaleTable) out.F32(entry);
   out.U32(replay.firstFrameMillis);
+  out.U32(replay.takeOverFrame);
   out.U32(static_cast<uint32_t>(replay.pads.Runs().size()));
   for (const auto& run : replay.pads.Runs()) {
     out.Varint(run.frames);
@@ -328,7 +342,8 @@ std::vector<uint8_t> EncodeReplay(const Replay& replay) {
 
 std::optional<Replay> DecodeReplay(std::span<const uint8_t> bytes, std::string& error) {
   if (!ReplayStart(bytes, error)) return std::nullopt;
-  if (bytes.size() < kSmallestFile) {
+  const uint16_t version = static_cast<uint16_t>(bytes[4] | bytes[5] << 8);
+  if (bytes.size() < kSmallestFile + (version >= 2 ? kHeaderBytes - kHeaderBytesVersion1 : 0)) {
     error = "damaged: truncated (" + std::to_string(bytes.size()) + " bytes)";
     return std::nullopt;
   }
@@ -365,11 +380,19 @@ std::optional<Replay> DecodeReplay(std::span<const uint8_t> bytes, std::string& 
   replay.bgShown = in.I16();
   replay.bgTarget = in.I16();
   replay.bgFadeAlpha = in.I16();
-  in.Skip(2);
+  const uint8_t kind = in.U8();  // 0 in version 1, where the byte was reserved
+  in.Skip(1);
   replay.rankingTopScore = in.U32();
   replay.rankingLowestScore = in.U32();
   for (auto& entry : replay.speedScaleTable) entry = in.F32();
   replay.firstFrameMillis = in.U32();
+  if (version >= 2) replay.takeOverFrame = in.U32();
+  if (kind > static_cast<uint8_t>(ReplayKind::kTakeOver) ||
+      (version < 2 && kind != static_cast<uint8_t>(ReplayKind::kGame))) {
+    error = "damaged: unknown kind of game " + std::to_string(kind);
+    return std::nullopt;
+  }
+  replay.kind = static_cast<ReplayKind>(kind);
 
   // The state must be one the game can be in: it is used as it stands, indices included.
   const auto isButton = [](int16_t b) { return b == 16 || b == 32 || b == 64; };
@@ -391,6 +414,13 @@ std::optional<Replay> DecodeReplay(std::span<const uint8_t> bytes, std::string& 
   if (syncCount * 4 > in.Left()) {
     error = "damaged: it claims " + std::to_string(replay.frameCount) +
             " frames, more than the file can hold";
+    return std::nullopt;
+  }
+  // A take-over's frame lies within the replay; the other kinds have none.
+  if (replay.kind == ReplayKind::kTakeOver ? replay.takeOverFrame > replay.frameCount
+                                           : replay.takeOverFrame != 0) {
+    error = "damaged: its take-over frame " + std::to_string(replay.takeOverFrame) +
+            " does not fit its " + std::to_string(replay.frameCount) + " frames";
     return std::nullopt;
   }
   if (!ReadRuns(in, replay.pads, replay.frameCount, false, "pad", error) ||

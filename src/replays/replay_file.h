@@ -1,7 +1,9 @@
 // A replay: everything that decides one game from its first frame of play to the end of its
 // game-over screen (the generator's state, the frame count, the speed table, the buttons, the
 // starting level, each frame's pad state and clock step) with a sync code every 60 frames, kept as
-// a versioned little-endian file with a CRC-32. Pad states and clock steps are kept as runs.
+// a versioned little-endian file with a CRC-32. Pad states and clock steps are kept as runs. A
+// replay says which kind of game it holds (a game, a level practice, a take-over of another
+// replay) and, for a take-over, the frame where the player took over.
 // This file only encodes and decodes; recording and playing live with the game (shell/).
 #pragma once
 
@@ -13,7 +15,10 @@
 #include <string>
 #include <vector>
 
-constexpr uint16_t kReplayFormatVersion = 1;
+// Version 2 added the kind (byte 102) and the take-over frame (a 32-bit number at byte 4116);
+// version 1 files are still read, as games.
+constexpr uint16_t kReplayFormatVersion = 2;
+constexpr uint16_t kOldestReplayFormatVersion = 1;
 constexpr uint32_t kSyncInterval = 60;  // frames between two sync codes
 constexpr size_t kGameVersionBytes = 16;
 
@@ -24,6 +29,15 @@ enum class ReplayEnding : uint8_t {
   kEnteredRanking = 2,  // game over, then name entry: kept in replays/ however old
   kGameClear = 3,
 };
+
+// Which kind of game a replay holds. Only kGame may enter the ranking: practice is kept apart.
+// The numbers are the file's (byte 102 of a version 2 file).
+enum class ReplayKind : uint8_t {
+  kGame = 0,           // from the title, at level 1 (or the runner's --level)
+  kLevelPractice = 1,  // started at a level chosen among those reached
+  kTakeOver = 2,       // a replay watched up to takeOverFrame, then played on by the player
+};
+const char* ReplayKindName(ReplayKind kind);  // "game", "level practice", "take-over"
 
 // Marks a frame's pad state: the player gave the game up from the pause just before that frame.
 // The bit is the pad's highest, which no key or button presses and play never reads.
@@ -95,6 +109,10 @@ class ReplayClock {
 
 struct Replay {
   ReplayEnding ending = ReplayEnding::kCutShort;
+  ReplayKind kind = ReplayKind::kGame;
+  // A take-over: frames played from the replay taken over (its pads and clock) before the player
+  // took over; frame takeOverFrame (0-based) is the first played live. 0 for the other kinds.
+  uint32_t takeOverFrame = 0;
   bool godMode = false;     // the runner's --god
   std::string gameVersion;  // of the game that recorded it (at most 16 bytes kept)
   uint64_t recordedAt = 0;  // seconds since 1970 (UTC) when the game ended
@@ -129,7 +147,7 @@ uint64_t ReplayLengthMillis(const Replay& replay);
 // Reads and decodes a replay file; the reason names the file.
 std::optional<Replay> ReadReplayFile(const std::string& path, std::string& error);
 // What the fixed first bytes of a replay file say, without reading the rest (nor checking it):
-// nothing when they are not those of a replay of this format, or the file's size cannot be one.
+// nothing when they are not those of a replay of a format this game reads, or the file's size cannot be one.
 struct ReplayHeader {
   ReplayEnding ending = ReplayEnding::kCutShort;
   uint64_t recordedAt = 0;

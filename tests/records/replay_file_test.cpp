@@ -1,6 +1,7 @@
 // Replay files: the round trip keeps every field and every frame; damaged files (truncated, bit
 // flips, another format version, an impossible frame count, runs that claim more frames than the
-// file holds, a state the game cannot be in) each give one line and no replay; the replays/ folder
+// file holds, a state the game cannot be in) each give one line and no replay; a file of the first
+// format version still reads, as a game; the replays/ folder
 // keeps the newest 100 and every game that entered the ranking.
 #include "replays/replay_file.h"
 
@@ -16,6 +17,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/files/file_writer.h"
@@ -76,7 +78,9 @@ void Reseal(std::vector<uint8_t>& bytes) {
 }
 
 constexpr size_t kFrameCountOffset = 36;
-constexpr size_t kPadRunCountOffset = 4116;
+constexpr size_t kKindOffset = 102;
+constexpr size_t kTakeOverOffset = 4116;
+constexpr size_t kPadRunCountOffset = 4120;
 
 }  // namespace
 
@@ -112,6 +116,48 @@ TEST(ReplayFile, RoundTripKeepsEveryFieldAndFrame) {
   EXPECT_EQ(EncodeReplay(*back), bytes);
 }
 
+TEST(ReplayFile, EachKindAndTheTakeOverFrameRoundTrip) {
+  for (const auto& [kind, takeOver] :
+       {std::pair{ReplayKind::kGame, 0u}, std::pair{ReplayKind::kLevelPractice, 0u},
+        std::pair{ReplayKind::kTakeOver, 0u}, std::pair{ReplayKind::kTakeOver, 137u},
+        std::pair{ReplayKind::kTakeOver, 250u}}) {
+    Replay r = SampleReplay();
+    r.kind = kind;
+    r.takeOverFrame = takeOver;
+    const auto bytes = EncodeReplay(r);
+    EXPECT_EQ(bytes[kKindOffset], static_cast<uint8_t>(kind));
+    std::string error;
+    const auto back = DecodeReplay(bytes, error);
+    ASSERT_TRUE(back) << ReplayKindName(kind) << ": " << error;
+    EXPECT_EQ(back->kind, kind);
+    EXPECT_EQ(back->takeOverFrame, takeOver);
+    EXPECT_EQ(EncodeReplay(*back), bytes);
+  }
+}
+
+TEST(ReplayFile, AFileOfTheFirstFormatVersionReadsAsAGame) {
+  // The first version: no take-over frame after the first frame's clock, byte 102 reserved.
+  const Replay r = SampleReplay();
+  auto bytes = EncodeReplay(r);
+  bytes.erase(bytes.begin() + kTakeOverOffset, bytes.begin() + kTakeOverOffset + 4);
+  bytes[4] = 1;
+  Reseal(bytes);
+  std::string error;
+  const auto back = DecodeReplay(bytes, error);
+  ASSERT_TRUE(back) << error;
+  EXPECT_EQ(back->kind, ReplayKind::kGame);
+  EXPECT_EQ(back->takeOverFrame, 0u);
+  EXPECT_EQ(back->startLevel, r.startLevel);
+  EXPECT_EQ(Frames(back->pads), Frames(r.pads));
+  EXPECT_EQ(back->syncCodes, r.syncCodes);
+  // Written again, it is a file of today's version that holds the same game.
+  EXPECT_EQ(EncodeReplay(*back), EncodeReplay(r));
+  // A practice in a first-version file cannot be: that byte was reserved.
+  bytes[kKindOffset] = 1;
+  Reseal(bytes);
+  EXPECT_FALSE(DecodeReplay(bytes, error));
+}
+
 TEST(ReplayFile, HalfAnHourOfPlayStaysWellUnderAMegabyte) {
   // 108,000 frames at 60 Hz; the pad changes every 4 frames on average and the clock jitters
   // every frame: the worst a real game gives.
@@ -142,7 +188,27 @@ TEST(ReplayFile, DamagedFilesGiveOneLineAndNoReplay) {
   const std::vector<Case> cases = {
       {"empty", [](auto& b) { b.clear(); }, "not a replay"},
       {"another file", [](auto& b) { b[0] = 'P'; }, "not a replay"},
-      {"format version 2", [](auto& b) { b[4] = 2; }, "unknown replay format version 2"},
+      {"format version 3", [](auto& b) { b[4] = 3; }, "unknown replay format version 3"},
+      {"format version 0", [](auto& b) { b[4] = 0; }, "unknown replay format version 0"},
+      {"a kind of game this game does not know",
+       [](auto& b) {
+         b[kKindOffset] = 3;
+         Reseal(b);
+       },
+       "unknown kind"},
+      {"a take-over frame in a game that took nothing over",
+       [](auto& b) {
+         PutU32(b, kTakeOverOffset, 10);
+         Reseal(b);
+       },
+       "take-over frame 10"},
+      {"a take-over past the replay's end",
+       [](auto& b) {
+         b[kKindOffset] = static_cast<uint8_t>(ReplayKind::kTakeOver);
+         PutU32(b, kTakeOverOffset, 251);
+         Reseal(b);
+       },
+       "take-over frame 251 does not fit its 250 frames"},
       {"a later format, which still says which version made it", [](auto& b) { b[4] = 7; },
        "made by version 1.2.3 of the game, in its unknown replay format version 7"},
       {"header only", [](auto& b) { b.resize(100); }, "truncated"},
@@ -345,7 +411,7 @@ TEST(ReplayFolder, PruningTouchesNothingButTheGamesOwnReplays) {
   };
   // Older than every game: each would go first if it counted.
   std::vector<uint8_t> otherVersion = EncodeReplay(SampleReplay());  // a ranked game
-  otherVersion[4] = 2;
+  otherVersion[4] = 3;
   const std::string text = "my notes\n";
   const std::vector<fs::path> foreign = {
       write("notes.zrp", std::vector<uint8_t>(text.begin(), text.end())),
