@@ -43,9 +43,6 @@ bool ReplaySession::StartPlaying(ShootGame& game) {
   restoreWatcher_ = true;
 
   const Replay& r = *playing;
-  if (watching && r.gameVersion != kGameVersion) {
-    DebugPrint("This replay was %s.\n", OtherVersionNotice(r.gameVersion).c_str());
-  }
   clock_ = ReplayClock(r.clockSteps, r.frameCount);
   verdict = ReplayVerdict{};
   watcherPad_ = watching ? ReadDevicePad() : 0;

@@ -45,6 +45,10 @@ constexpr size_t kReasonChars = 52;  // a longer reason is cut with an ellipsis
 constexpr int kWatchKeysX = 128;
 constexpr HintPlace kWatchKeysPlace{kWatchKeysX + 8,   456, 512 - 16,       24,
                                     HintAlign::kRight, 1,   HintFont::kBar, true};
+// Over a replay another version recorded: which version, in a line right of the REPLAY badge and
+// over the progress bar's right part, where no mark of the head-up display lies.
+constexpr HintPlace kOtherVersionPlace{kWatchKeysX, 414, 512, 24, HintAlign::kRight, 8,
+                                       HintFont::kBar, false};
 
 uint32_t White() { return MakeColor(236, 242, 255); }
 uint32_t Gold() { return MakeColor(255, 214, 96); }
@@ -289,4 +293,9 @@ void ReplayGame::DrawReplayMarks() {
   FillBox(kBarLeft, kBarY, kBarLeft + filled, kBarY + 5, MakeColor(96, 200, 255), 1);
   FillBox(kBarLeft + filled, kBarY - 2, kBarLeft + filled + 2, kBarY + 7, White(), 1);
   Text(8, 435, Clock(at) + " / " + Clock(length), White(), screen.smallFont);
+  if (replays.playing && replays.playing->gameVersion != kGameVersion) {
+    DrawHintText("RECORDED BY VERSION " + replays.playing->gameVersion + " (THIS IS " +
+                     kGameVersion + ")",
+                 0, 0, kOtherVersionPlace);
+  }
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/version.h"
 #include "platform/files/file_writer.h"
 #include "replays/replay_file.h"
 #include "replays/replay_folder.h"
@@ -43,8 +44,10 @@ const DrawnText* Find(const std::vector<DrawnText>& texts, const std::string& te
 }
 
 // A short replay that ended at the given time with the given score.
-void MakeReplay(const std::string& name, uint64_t endedAt, uint32_t score, ReplayEnding ending) {
+void MakeReplay(const std::string& name, uint64_t endedAt, uint32_t score, ReplayEnding ending,
+                const std::string& version = kGameVersion) {
   Replay r;
+  r.gameVersion = version;
   r.recordedAt = endedAt;
   r.finalScore = score;
   r.ending = ending;
@@ -209,6 +212,29 @@ TEST_F(ReplayScreenTest, ListsNewestFirstScrollsAndNeverOpensAnUnreadableFile) {
   ASSERT_TRUE(game.replays.ToWatch().has_value());
   EXPECT_EQ(game.replays.ToWatch()->finalScore, 1011u);
   EXPECT_EQ(game.replayScreen.lastWatched, "replays/game11.zrp");
+}
+
+// A replay another version recorded says which, in gold at the foot of the list while it is pointed
+// at, before it is watched; this version's own replays say nothing there.
+TEST_F(ReplayScreenTest, AReplayOfAnotherVersionSaysWhichWhilePointedAt) {
+  fs::create_directories("replays");
+  MakeReplay("older-version.zrp", 1765800000, 1000, ReplayEnding::kGameOver, "0.9.0");
+  MakeReplay("this-version.zrp", 1765800000 - 3600, 1001, ReplayEnding::kGameOver);
+  OpenFromTitle();
+  const std::string notice = std::string("This replay was recorded by version 0.9.0 (this is ") +
+                             kGameVersion + "): it may not play as recorded.";
+  auto texts = Texts(Frame(0));
+  const DrawnText* said = Find(texts, notice);
+  ASSERT_NE(said, nullptr);
+  EXPECT_EQ(said->colour, MakeColor(255, 214, 96));
+
+  Frame(kPadDown);
+  texts = Texts(Frame(0));
+  ASSERT_EQ(game.replayScreen.cursor, 1);
+  EXPECT_TRUE(Drew(texts, "1001"));
+  EXPECT_FALSE(std::any_of(texts.begin(), texts.end(), [](const DrawnText& t) {
+    return t.text.starts_with("This replay was");
+  }));
 }
 
 // A jump lands in step with the music: the piece of the frame landed on plays from where it is in

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frame/key_hints.h"
+#include "frame/version.h"
 #include "platform/backend.h"
 #include "platform/media/image_store.h"
 #include "platform/render/picture.h"
@@ -84,12 +85,13 @@ class ScreenHintsTest : public ShellTest {
     actionButton2 = kPadButton2;
     ShellTest::TearDown();
   }
-  // Watches a golden replay as from the list, a frame in.
+  // Watches a golden replay as from the list, a frame in, as this version's own.
   void Watch() {
     std::string error;
     auto replay =
         ReadReplayFile(ZANDRELLE_SOURCE_DIR "/tests/replays/level1-60hz-name-entry.zrp", error);
     ASSERT_TRUE(replay) << error;
+    replay->gameVersion = kGameVersion;  // no line naming another version among the hints
     game.PlayReplay(std::move(*replay), true);
     ASSERT_TRUE(game.replays.StartPlaying(game));
     game.replays.fromList = true;
@@ -267,6 +269,45 @@ TEST_F(ScreenHintsTest, WithAScoreBoardTheReplaysListNamesTheSendKey) {
   }
   actionButton3 = kPadButton3;
   session.boardUrl.clear();
+}
+
+// Over a replay another version recorded, a line in the hint fonts names that version beside the
+// REPLAY badge, below the head-up display; nothing is put in the debug text, which is drawn over
+// the score in the top-left corner. This version's own replay shows no such line.
+TEST_F(ScreenHintsTest, AReplayOfAnotherVersionNamesItBesideTheBadge) {
+  for (const std::string version : {std::string("0.9.0"), std::string(kGameVersion)}) {
+    SCOPED_TRACE(version);
+    std::string error;
+    auto replay =
+        ReadReplayFile(ZANDRELLE_SOURCE_DIR "/tests/replays/level1-60hz-name-entry.zrp", error);
+    ASSERT_TRUE(replay) << error;
+    replay->gameVersion = version;
+    session.Clear();
+    game.PlayReplay(std::move(*replay), true);
+    ASSERT_TRUE(game.replays.StartPlaying(game));
+    game.replays.fromList = true;
+    for (const auto& call : session.calls) EXPECT_NE(call.op, "DebugPrint") << call.text;
+
+    session.Clear();
+    game.DrawReplayMarks();
+    const bool other = version != kGameVersion;
+    const std::string expected =
+        other ? WithoutSpaces(std::string("RECORDED BY VERSION 0.9.0 (THIS IS ") + kGameVersion + ")")
+              : "";
+    EXPECT_EQ(WordsDrawn(session.calls).text, expected);
+    // Its glyphs lie in the band above the progress bar, right of the badge.
+    int glyphs = 0;
+    for (const auto& call : session.calls) {
+      if (call.op != "DrawImage" || call.args.at(1) != 414.0) continue;
+      glyphs += 1;
+      EXPECT_GE(call.args.at(0), 116.0);
+      EXPECT_LT(call.args.at(0), 640.0);
+    }
+    EXPECT_EQ(glyphs > 0, other);
+    game.replays.EndOfRun(game);
+    game.replays.playing.reset();
+    game.replays.watching = false;
+  }
 }
 
 }  // namespace
