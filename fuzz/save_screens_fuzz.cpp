@@ -115,10 +115,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   SkipPixelWork(true);
   ClearSoundBank();
   game = new DrivenGame();
-  // Replays have a target of their own: a game recorded and written to replays/ after every input
-  // (and the folder read again to prune it) would cost more than the screens.
-  game->replays.recordGames = false;
-  game->replays.folder.clear();
+  // The game without its replays (they have a target of their own): a game recorded and written to
+  // replays/ after every input, and the folder read again to prune it, would cost more than the
+  // screens.
   try {
     game->LoadResources();
   } catch (const LoadFailure&) {
