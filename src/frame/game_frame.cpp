@@ -38,6 +38,21 @@ constexpr int kPauseLineX = kPauseWordX + 32;
 constexpr int kPauseLinesY = kPauseWordY + 128;
 constexpr int kPauseLineHeight = 32;
 
+// The panel that sets the pause's words apart from whatever the kept frame shows under them (a
+// game-over picture, a banner): a darker band across the screen, edged like the replay's plates.
+constexpr int kPausePanelOpacity = 160;
+constexpr int kPausePanelEdgeOpacity = 204;
+constexpr int kPausePanelMargin = 8;
+
+void DrawPausePanel(int top, int bottom) {
+  SetBlend(BlendMode::kAlpha, kPausePanelOpacity);
+  FillBox(0, top, kScreenWidth, bottom, MakeColor(4, 8, 24), 1);
+  SetBlend(BlendMode::kAlpha, kPausePanelEdgeOpacity);
+  FillBox(0, top, kScreenWidth, top + 1, MakeColor(64, 128, 208), 1);
+  FillBox(0, bottom - 1, kScreenWidth, bottom, MakeColor(64, 128, 208), 1);
+  SetBlend(BlendMode::kNone, 0);
+}
+
 // Opacity of the darkening box for a brightness 0-100 (truncated toward zero).
 int DarkeningOpacity(int16_t level) { return static_cast<int>((100 - level) * 1.6); }
 
@@ -181,10 +196,14 @@ void GameFrame::DrawPauseScreen() {
   if (pauseWord == -1) {
     const uint32_t white = MakeColor(255, 255, 255);
     const uint32_t black = MakeColor(0, 0, 0);
+    DrawPausePanel(kPausedY - 14, kPauseKeysY + 46);
     DrawTextWithFont(kPausedX, kPausedY, "PAUSED", white, largeFont, black, 0);
     DrawTextWithFont(kPauseKeysX, kPauseKeysY, kPauseKeysText, white, smallFont, black, 0);
     return;
   }
+  const int lines = MayGiveUp() ? 3 : 2;
+  DrawPausePanel(kPauseWordY - kPausePanelMargin,
+                 kPauseLinesY + lines * kPauseLineHeight + kPausePanelMargin);
   DrawImage(kPauseWordX, kPauseWordY, pauseWord, 1);
   const char* words[3] = {sheet::hint::kResume, sheet::hint::kGiveUp, sheet::hint::kQuit};
   int y = kPauseLinesY;

@@ -98,6 +98,7 @@ std::optional<sheet::hint::KeyNames> ActingKeyNames() {
   if (pad) {
     names.replays = "BACK";
     names.controls = "Y";
+    names.deleting = "Y";
   }
   if (*up != "UP" || *down != "DOWN") names.upDown = *up + "/" + *down;
   if (*left != "LEFT" || *right != "RIGHT") names.leftRight = *left + "/" + *right;
@@ -117,6 +118,8 @@ void DrawKeyHint(int32_t picture, int x, int y, const char* words, const HintPla
   }
   DrawHintText(text, x, y, place);
 }
+
+bool HintFontsCut() { return fonts.cut; }
 
 void DrawHintText(const std::string& words, int x, int y, const HintPlace& place) {
   if (!fonts.cut) return;
@@ -142,4 +145,14 @@ void DrawHintText(const std::string& words, int x, int y, const HintPlace& place
       pen += f.advance[index];
     }
   }
+}
+
+char HintGlyphCharacter(int32_t handle) {
+  if (!fonts.cut || handle == -1) return 0;
+  for (const auto& font : fonts.glyphs) {
+    for (int i = 0; i < kGlyphs; ++i) {
+      if (font[static_cast<size_t>(i)] == handle) return static_cast<char>(sheet::kHintFirstChar + i);
+    }
+  }
+  return 0;
 }

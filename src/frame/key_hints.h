@@ -45,10 +45,15 @@ std::string ActingHint(const char* words);
 // with today's, else the words with the acting keys at `place`, in the blend already set.
 void DrawKeyHint(int32_t picture, int x, int y, const char* words, const HintPlace& place);
 
+// The fonts have been cut: DrawHintText draws.
+bool HintFontsCut();
 // Draws text (capitals, digits and signs; anything else is left out) from the hint fonts at
 // `place`, over the band drawn at (x, y) when the place has one: hints with no picture of their
 // own.
 void DrawHintText(const std::string& text, int x, int y, const HintPlace& place);
+// The character a glyph of the fonts (drawn whole) stands for; 0 for any other picture. Lets a
+// test read back the words drawn.
+char HintGlyphCharacter(int32_t handle);
 
 // Where the game's hints stand: the title's help bar and prompt, the ranking's and configuration's
 // way back, the name entry's help line.

@@ -176,10 +176,10 @@ constexpr std::array<SheetRect, 54> kConfigGlyphs = [] {
 // Each hint's words, with the keys it names as placeholders: {1}, {2} and {3} the keys of the
 // first, second and third action button, {P} the pause key, {MOVE} the direction keys, {UD} and
 // {LR} the up/down and left/right keys, {R} and {K} the keys of the replays and controls screens,
-// {LEAVE} the key of the second button itself (what leaves a watched replay, whatever the button
-// assignment). The generator draws each picture from its words with today's keys; the game draws
-// that picture while those keys act, and the words with the keys that act from the hint fonts
-// below otherwise.
+// {DEL} the key that deletes a replay, {LEAVE} the key of the second button itself (what leaves a
+// watched replay, whatever the button assignment). The generator draws each picture from its
+// words with today's keys; the game draws that picture while those keys act, and the words with
+// the keys that act from the hint fonts below otherwise.
 namespace hint {
 constexpr const char* kPrompt = "PUSH {1} KEY";                                   // menu.bmp
 // under.bmp
@@ -193,9 +193,14 @@ constexpr const char* kQuit = "ESC: QUIT";
 // replays_keys.bmp
 constexpr const char* kReplaysHelp =
     "{UD}: CHOOSE     {LR}: PAGE     {1}: WATCH     {2}: BACK TO TITLE";
-// The same with a score board in zandrelle.ini (no picture: always the fonts).
+// The same bar with the key that deletes the replay chosen, drawn from the fonts over the
+// picture's empty band (the picture stands in only before the fonts are cut).
+constexpr const char* kReplaysDeleteHelp =
+    "{UD}: CHOOSE   {LR}: PAGE   {1}: WATCH   {DEL}: DELETE   {2}: BACK";
+// And with a score board in zandrelle.ini, its key too (no picture: always the fonts; the words
+// two spaces apart to fit the bar).
 constexpr const char* kReplaysHelpWithBoard =
-    "{UD}: CHOOSE   {LR}: PAGE   {1}: WATCH   {3}: SEND   {2}: BACK";
+    "{UD}: CHOOSE  {LR}: PAGE  {1}: WATCH  {3}: SEND  {DEL}: DELETE  {2}: BACK";
 // replay_watch_keys.bmp: a replay watched from the list, and from the command line.
 constexpr const char* kWatchFromList =
     "TAB: 4X   {P}: PAUSE   {LR}: 10 S BACK/ON   {LEAVE}: LIST   ESC: QUIT";
@@ -212,7 +217,7 @@ constexpr const char* kLeaveToTitle = "{LEAVE}: BACK TO TITLE";
 struct KeyNames {
   std::string button1 = "Z", button2 = "X", button3 = "C", pause = "P", move = "ARROWS";
   std::string upDown = "UP/DOWN", leftRight = "LEFT/RIGHT", leave = "X";
-  std::string replays = "R", controls = "K";
+  std::string replays = "R", controls = "K", deleting = "DEL";
 };
 
 // The words with the names in place of the placeholders.
@@ -223,7 +228,8 @@ inline std::string Expand(std::string_view words, const KeyNames& names) {
         {"{1}", &names.button1},   {"{2}", &names.button2}, {"{3}", &names.button3},
         {"{P}", &names.pause},
         {"{MOVE}", &names.move},   {"{UD}", &names.upDown}, {"{LR}", &names.leftRight},
-        {"{LEAVE}", &names.leave}, {"{R}", &names.replays}, {"{K}", &names.controls}};
+        {"{LEAVE}", &names.leave}, {"{R}", &names.replays}, {"{K}", &names.controls},
+        {"{DEL}", &names.deleting}};
     bool replaced = false;
     for (const auto& [holder, name] : holders) {
       if (words.substr(i, holder.size()) == holder) {

@@ -5,12 +5,15 @@
 // on an empty name goes back without one.
 #include "menus/name_entry.h"
 
+#include <string>
+
 #include "frame/game_frame.h"
 #include "frame/key_hints.h"
 #include "frame/sound_bank.h"
 #include "platform/platform.h"
 #include "menus/menu_game.h"
 #include "menus/menu_input.h"
+#include "menus/ranking_screen.h"
 #include "records/numbers.h"
 #include "records/save_file.h"
 
@@ -19,13 +22,28 @@ constexpr int16_t kKeyColumns = 13;
 constexpr int16_t kDeleteKey = 102;
 constexpr int16_t kEndKey = 103;
 constexpr int16_t kRepeatFrames = 6;  // a held direction moves at once, then every sixth frame
+
+// The heading: the picture's "NEW RECORD!" for a new first place only; any other place is named
+// in the hint font's gold capitals, in the picture's box.
+constexpr HintPlace kHeadingPlace{32, 20, 576, 40, HintAlign::kCenter, 0, HintFont::kPrompt, false};
+
+std::string PlaceHeading(int position) {
+  const int place = position + 1;
+  const char* suffix = place == 2 ? "ND" : place == 3 ? "RD" : "TH";
+  return std::to_string(place) + suffix + " PLACE!  ENTER YOUR NAME";
+}
 }  // namespace
 
 void MenuGame::NameEntryScene() {
   PlayMusic(Sound::kNameEntryMusic);
   DrawImage(0, 0, BackgroundImage(BackgroundPicture::kRanking), 0);
   DarkenMenuBackground();
-  DrawImage(32, 16, nameEntry.parts[0], 1);
+  const int position = RankingPosition(score);
+  if (position == 0) {
+    DrawImage(32, 16, nameEntry.parts[0], 1);
+  } else {
+    DrawHintText(PlaceHeading(position), kHeadingPlace.x, kHeadingPlace.y, kHeadingPlace);
+  }
   DrawImage(80, 62, nameEntry.parts[1], 1);
   DrawImage(80, 94, nameEntry.parts[2], 1);
   const uint16_t pad = ReadMenuPad();

@@ -19,17 +19,17 @@ constexpr int kRankLabelGlyph = 104;
 constexpr int kDigitGlyph = 52;
 }  // namespace
 
+int RankingPosition(uint32_t entryScore) {
+  for (int e = kRankingEntries - 2; e >= 0; --e) {
+    if (savedRecord.rankScore[e] > entryScore) return e + 1;
+  }
+  return 0;
+}
+
 void MenuGame::InsertRankingEntry(const std::array<int16_t, 8>& entryName, uint32_t entryScore,
                                   int16_t entryGrade) {
   auto& ranking = savedRecord;
-  // Entry 19 is never compared: a game enters only with a score above it.
-  int position = 0;
-  for (int e = kRankingEntries - 2; e >= 0; --e) {
-    if (ranking.rankScore[e] > entryScore) {
-      position = e + 1;
-      break;
-    }
-  }
+  const int position = RankingPosition(entryScore);
   for (int e = kRankingEntries - 1; e > position; --e) {
     ranking.rankName[e] = ranking.rankName[e - 1];
     ranking.rankScore[e] = ranking.rankScore[e - 1];

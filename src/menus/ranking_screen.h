@@ -20,6 +20,10 @@ inline int32_t NameGlyph(const RankingFont& font, uint16_t code) {
   return font.glyphs[code < kNameGlyphs ? code : 64];
 }
 
+// Where a score enters the ranking, 0 (first) to 19: below every entry above it, above those it
+// equals or beats. Entry 19 is never compared: a game enters only with a score above it.
+int RankingPosition(uint32_t entryScore);
+
 struct RankingScreen {
   int32_t titleImage = -1;               // the screen's heading
   int32_t backToTitle = -1;              // the hint along the bottom edge

@@ -123,7 +123,7 @@ const uint32_t* WithNotice(Backend& backend, const uint32_t* pixels) {
   const ImageView text = s.fonts.Render(s.notice.c_str(), 0xFFFFFFFFu, s.noticeFont, 0xFF000000u);
   if (!text.Empty()) {
     const int x = std::max(0, (kScreenWidth - text.width) / 2);
-    const int y = kScreenHeight - kNoticeBottom - text.height;
+    const int y = kNoticeStripBottom - 4 - text.height;
     picture.SetBlend(1, 176);
     picture.SetTint(255, 255, 255);
     picture.FillBox(0, y - 4, kScreenWidth, y + text.height + 4, 0xFF000000u, 1);

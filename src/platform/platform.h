@@ -130,11 +130,12 @@ constexpr int kKeyEscape = 1;
 constexpr int kKeyTab = 15;  // fast-forward while a replay is watched
 constexpr int kKeyReplays = 19;  // R, or a controller's Back (Select): the replays screen
 constexpr int kKeyControls = 20;  // K, or a controller's Y: the controls screen
+constexpr int kKeyDelete = 21;  // Delete, or a controller's Y: deletes the replay chosen
 
 // ReadPad(0x1001): the pad state above in the low 16 bits.
 int ReadPad(int which);
 // Non-zero while the key is held (or went down since the frame began): kKeyEscape, kKeyTab,
-// kKeyReplays or kKeyControls.
+// kKeyReplays, kKeyControls or kKeyDelete.
 int IsKeyDown(int key);
 // A millisecond clock; differences are taken modulo 2^32. It stands still while held (below).
 uint32_t NowMillis();

@@ -27,7 +27,9 @@ constexpr size_t kDebugTextLimit = 64 * 1024;  // characters kept; DebugPrint is
 constexpr uint32_t kNoticeMillis = 3000;       // how long a notice stays shown
 constexpr size_t kNoticeLimit = 120;           // characters of a notice shown
 constexpr int kNoticeFontSize = 16;            // pixels
-constexpr int kNoticeBottom = 16;              // pixels from the notice's strip to the screen's foot
+// The notice's strip ends just above the help bar every screen keeps at its foot (24 pixels), so
+// the keys stay readable while it shows.
+constexpr int kNoticeStripBottom = 454;        // first row below the strip
 
 struct SharedState {
   Renderer renderer{Renderer::Drawing::kBanded};

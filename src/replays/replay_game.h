@@ -3,6 +3,7 @@
 // layers below know the replays only through the main loop's contract (frame/replay_hooks.h).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "frame/replay_hooks.h"
@@ -31,6 +32,9 @@ class ReplayGame : public ShootGame {
   void DrawReplayMarks();
   // The pause's way out of a watched replay: back to the list, or to the title.
   const char* PauseLeaveWords() const;
+  // The replays screen's question before a delete: Z deletes (or asks again for a ranked game's
+  // replay), X keeps.
+  void FollowDeleteQuestion(uint16_t pad);
   // The score board (board_sending.cpp): sends the replay with the name entered after its game,
   // or asks for one first with the name entry.
   void SendToBoardOrAskName(const ReplayListing& entry);

@@ -19,7 +19,6 @@
 namespace {
 
 constexpr int kLowestRankingEntry = kRankingEntries - 1;
-constexpr int kFastForward = 4;         // frames per present while Tab is held
 constexpr int64_t kJumpMillis = 10000;  // Left and Right jump this far back or on
 
 }  // namespace
@@ -240,7 +239,10 @@ void ReplaySession::BeginFrame(ShootGame& game) {
     }
   }
   if (playing) {
-    if (watching) SetFramesPerPresent(IsKeyDown(kKeyTab) != 0 ? kFastForward : 1);
+    if (watching) {
+      fastForward_ = IsKeyDown(kKeyTab) != 0;
+      SetFramesPerPresent(fastForward_ ? kFastForward : 1);
+    }
     ServeRecordedFrame(game);
     return;
   }
@@ -262,6 +264,7 @@ void ReplaySession::EndOfRun(ShootGame& game) {
     FollowWithLookAhead(nullptr);
     StopInjectingInput();
     SetFramesPerPresent(1);
+    fastForward_ = false;
     if (restoreWatcher_) {
       // The watcher's ranking and buttons come back whenever the replay ends (save.dat may be
       // written after it).

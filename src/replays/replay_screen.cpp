@@ -2,8 +2,9 @@
 // ended, its score, the level it started at, how it ended, its length), ranked games in gold and
 // files that cannot be read greyed with the reason. Up and down choose, left and right turn a
 // page, the first button watches the replay in place of the screen (the screen comes back when it
-// ends or X is pressed), the second fades back to the title. Also the marks over a watched replay:
-// the REPLAY badge, the progress bar with the time, and the keys.
+// ends or X is pressed), Delete (a controller's Y) deletes it after a question (asked twice for a
+// ranked game's), the second button fades back to the title. Also the marks over a watched
+// replay: the REPLAY badge, the fast-forward mark, the progress bar with the time, and the keys.
 #include "replays/replay_screen.h"
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "frame/sprite_sheets.h"
 #include "frame/version.h"
 #include "menus/menu_input.h"
+#include "platform/files/file_writer.h"
 #include "platform/platform.h"
 #include "replays/board_sending.h"
 #include "replays/replay_file.h"
@@ -81,6 +83,19 @@ const char* EndingWords(ReplayEnding ending) {
   return "CUT SHORT";
 }
 
+// What the list holds: the replays that can be watched, and the other files apart.
+std::string CountWords(const std::vector<ReplayListing>& entries) {
+  const auto readable = std::count_if(entries.begin(), entries.end(),
+                                      [](const ReplayListing& e) { return e.readable; });
+  const auto others = static_cast<long>(entries.size()) - readable;
+  std::string words = std::to_string(readable) + (readable == 1 ? " REPLAY" : " REPLAYS");
+  if (others > 0) {
+    words += "   (" + std::to_string(others) + (others == 1 ? " FILE" : " FILES") +
+             " CANNOT BE WATCHED)";
+  }
+  return words;
+}
+
 void Text(int x, int y, const std::string& text, uint32_t colour, int font) {
   DrawTextWithFont(x, y, text.c_str(), colour, font, Edge(), 0);
 }
@@ -135,6 +150,54 @@ void DrawEntry(const ReplayScreen& screen, const ReplayListing& entry, int y) {
   Text(kLengthX, y, Clock(entry.lengthMillis), colour, screen.font);
 }
 
+uint32_t Red() { return MakeColor(255, 112, 96); }
+
+// The question before a replay is deleted, on a band over the middle of the list; asked again,
+// in gold, for a game that entered the ranking.
+void DrawDeleteQuestion(const ReplayScreen& screen, const ReplayListing& entry) {
+  constexpr int kTop = 196, kBottom = 300;
+  SetBlend(BlendMode::kAlpha, 200);
+  FillBox(0, kTop, 640, kBottom, MakeColor(4, 8, 24), 1);
+  SetBlend(BlendMode::kAlpha, 204);
+  FillBox(0, kTop, 640, kTop + 1, MakeColor(64, 128, 208), 1);
+  FillBox(0, kBottom - 1, 640, kBottom, MakeColor(64, 128, 208), 1);
+  SetBlend(BlendMode::kNone, 0);
+  if (screen.deleteAsked == 1) {
+    Text(kDateX, kTop + 14, "DELETE THIS REPLAY?", White(), screen.font);
+  } else {
+    Text(kDateX, kTop + 14, "THIS GAME ENTERED THE RANKING: ITS REPLAY CANNOT BE MADE AGAIN.",
+         Gold(), screen.smallFont);
+    Text(kDateX, kTop + 32, "DELETE IT ALL THE SAME?", Gold(), screen.font);
+  }
+  Text(kDateX, kTop + 54, entry.fileName, Grey(), screen.smallFont);
+  Text(kDateX, kTop + 76, ActingHint("{1}: DELETE     {2}: KEEP"), White(), screen.smallFont);
+}
+
+// The fast-forward mark beside the REPLAY badge, on a plate like the badge's: two gold arrows
+// and the speed.
+constexpr int kFastMarkX = 120, kFastMarkY = 396, kFastMarkWidth = 72, kFastMarkHeight = 32;
+constexpr HintPlace kFastSpeedPlace{kFastMarkX + 40, kFastMarkY + 4, 28, 24, HintAlign::kLeft, 0,
+                                    HintFont::kLabel, false};
+
+void DrawFastForwardMark() {
+  const int x = kFastMarkX, y = kFastMarkY;
+  SetBlend(BlendMode::kAlpha, 165);
+  FillBox(x + 2, y + 2, x + kFastMarkWidth - 2, y + kFastMarkHeight - 2, MakeColor(4, 8, 24), 1);
+  SetBlend(BlendMode::kAlpha, 204);
+  FillBox(x + 2, y + 2, x + kFastMarkWidth - 2, y + 3, MakeColor(64, 128, 208), 1);
+  FillBox(x + 2, y + kFastMarkHeight - 3, x + kFastMarkWidth - 2, y + kFastMarkHeight - 2,
+          MakeColor(64, 128, 208), 1);
+  SetBlend(BlendMode::kNone, 0);
+  // Two arrows pointing right, 8 pixels long and 13 high, one after the other.
+  for (const int left : {x + 12, x + 22}) {
+    for (int col = 0; col < 8; ++col) {
+      const int half = 6 - (6 * col) / 8;
+      FillBox(left + col, y + 16 - half, left + col + 1, y + 17 + half, Gold(), 1);
+    }
+  }
+  DrawHintText(std::to_string(ReplaySession::kFastForward) + "X", kFastSpeedPlace);
+}
+
 }  // namespace
 
 void ReplayGame::LoadReplayPictures() {
@@ -158,6 +221,9 @@ void ReplayGame::EnterReplays() {
   screen.top = 0;
   ShowCursor(screen);
   screen.leaving = false;
+  screen.deleteAsked = 0;
+  screen.deleteKeyHeld = false;
+  screen.deleteFailure.clear();
   inputRepeat = 1;
   bgShown = BackgroundPicture::kRanking;
   bgTarget = BackgroundPicture::kRanking;
@@ -174,12 +240,20 @@ void ReplayGame::ReplaysScene() {
   const bool boardSet = !BoardUrl().empty();
   if (boardSet) {
     DrawHintText(ActingHint(sheet::hint::kReplaysHelpWithBoard), 0, 456, kTitleHelpPlace);
+  } else if (HintFontsCut()) {
+    DrawHintText(ActingHint(sheet::hint::kReplaysDeleteHelp), 0, 456, kTitleHelpPlace);
   } else {
     DrawKeyHint(screen.helpImage, 0, 456, sheet::hint::kReplaysHelp, kTitleHelpPlace);
   }
 
   const uint16_t pad = ReadMenuPad();
-  const bool mayAct = inputRepeat > 1 && !screen.leaving;
+  // Delete counts once per press: it is no pad bit, so the menus' repeat does not see it.
+  const bool deleteKey = IsKeyDown(kKeyDelete) != 0;
+  const bool deletePressed = deleteKey && !screen.deleteKeyHeld;
+  screen.deleteKeyHeld = deleteKey;
+  const bool asking = screen.deleteAsked != 0;
+  const bool mayAct = inputRepeat > 1 && !screen.leaving && !asking;
+  if ((inputRepeat > 1 && pad != 0) || deletePressed) screen.deleteFailure.clear();
   const int count = static_cast<int>(screen.entries.size());
   if (!screen.folderProblem.empty()) {
     // Said below the list, or in place of it.
@@ -206,8 +280,11 @@ void ReplayGame::ReplaysScene() {
     Text(kLevelX, 80, "FROM", Gold(), screen.smallFont);
     Text(kEndingX, 80, "END", Gold(), screen.smallFont);
     Text(kLengthX, 80, "LENGTH", Gold(), screen.smallFont);
-    Text(kDateX, 44, std::to_string(count) + (count == 1 ? " REPLAY" : " REPLAYS"), Grey(),
-         screen.smallFont);
+    Text(kDateX, 44, CountWords(screen.entries), Grey(), screen.smallFont);
+    // Under the count: why the last delete failed.
+    if (!screen.deleteFailure.empty()) {
+      Text(kDateX, 60, screen.deleteFailure, Red(), screen.smallFont);
+    }
     if (screen.top > 0) DrawImage(296, 94, ranking.pageCells[0], 1);
     if (screen.top + kRowsShown < count) DrawImage(296, 420, ranking.pageCells[1], 1);
     for (int row = 0; row < kRowsShown && screen.top + row < count; ++row) {
@@ -259,6 +336,13 @@ void ReplayGame::ReplaysScene() {
     PlayEffect(Sound::kMenuConfirm);
     SendToBoardOrAskName(screen.entries[size_t(screen.cursor)]);
   }
+  if (asking) FollowDeleteQuestion(pad);
+  if (mayAct && deletePressed && count > 0) {
+    inputRepeat = 0;
+    screen.deleteAsked = 1;
+    PlayEffect(Sound::kMenuConfirm);
+  }
+  if (screen.deleteAsked != 0) DrawDeleteQuestion(screen, screen.entries[size_t(screen.cursor)]);
   if (mayAct && pad == static_cast<uint16_t>(actionButton2)) {
     inputRepeat = 0;
     screen.leaving = true;
@@ -275,9 +359,37 @@ const char* ReplayGame::PauseLeaveWords() const {
   return replays.fromList ? sheet::hint::kLeaveToList : sheet::hint::kLeaveToTitle;
 }
 
+void ReplayGame::FollowDeleteQuestion(uint16_t pad) {
+  ReplayScreen& screen = replayScreen;
+  if (inputRepeat <= 1) return;
+  if (pad == static_cast<uint16_t>(actionButton2)) {
+    inputRepeat = 0;
+    screen.deleteAsked = 0;
+    PlayEffect(Sound::kMenuCursor);
+    return;
+  }
+  if (pad != static_cast<uint16_t>(actionButton1)) return;
+  inputRepeat = 0;
+  PlayEffect(Sound::kMenuConfirm);
+  const ReplayListing& entry = screen.entries[size_t(screen.cursor)];
+  if (screen.deleteAsked == 1 && entry.readable && entry.ending == ReplayEnding::kEnteredRanking) {
+    screen.deleteAsked = 2;
+    return;
+  }
+  screen.deleteAsked = 0;
+  std::string reason;
+  if (!platform::DeleteFileSafely(entry.path, reason)) {
+    screen.deleteFailure = "COULD NOT DELETE " + entry.fileName + ": " + reason;
+    return;
+  }
+  screen.entries.erase(screen.entries.begin() + screen.cursor);
+  ShowCursor(screen);
+}
+
 void ReplayGame::DrawReplayMarks() {
   const ReplayScreen& screen = replayScreen;
   DrawImage(4, 396, screen.badgeImage, 1);
+  if (replays.FastForwarding()) DrawFastForwardMark();
   DrawKeyHint(screen.watchKeys[replays.fromList ? 0 : 1], kWatchKeysX, 456,
               replays.fromList ? sheet::hint::kWatchFromList : sheet::hint::kWatchFromFile,
               kWatchKeysPlace);

@@ -24,4 +24,9 @@ struct ReplayScreen {
   int32_t top = 0;           // the entry shown in the first row
   std::string lastWatched;   // path of the replay watched last: the cursor finds it again
   bool leaving = false;      // X was pressed: the background fades back to the title's
+  // Deleting the entry pointed at (Delete, or a controller's Y): 1 while the screen asks, 2 while
+  // it asks again for a ranked game's replay; 0 otherwise.
+  int32_t deleteAsked = 0;
+  bool deleteKeyHeld = false;  // Delete (or Y) was held at the last frame: a press counts once
+  std::string deleteFailure;  // why the last delete failed, shown until the next key
 };

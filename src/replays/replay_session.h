@@ -62,6 +62,9 @@ class ReplaySession {
   ReplayVerdict verdict;
   // Frames of the replay played so far.
   uint32_t FramesPlayed() const { return framesPlayed_; }
+  // The watcher holds Tab: the replay runs kFastForward frames per present.
+  static constexpr int kFastForward = 4;
+  bool FastForwarding() const { return fastForward_; }
 
   // Starts watching at the next frame, in place of the replays screen.
   void Watch(Replay replay);
@@ -141,6 +144,7 @@ class ReplaySession {
   uint32_t lastMillis_ = 0;    // clock of the frame before, while recording
   int32_t sceneAtBegin_ = 0;   // the scene the frame being recorded ran
   bool gaveUp_ = false;        // the frame being recorded began with the player giving up
+  bool fastForward_ = false;   // a watched replay runs several frames per present
   uint32_t framesPlayed_ = 0;  // while playing
   std::optional<RunCursor> padCursor_, clockCursor_;
   uint32_t playMillis_ = 0;

@@ -88,6 +88,8 @@ TEST_F(KeyHintsTest, TheWordsNameTheKeysThatAct) {
       {32, 16, {}, sheet::hint::kPrompt, "PUSH X KEY"},
       {32, 16, {}, sheet::hint::kBackToTitle, "Z: BACK TO TITLE"},
       {64, 16, {}, sheet::hint::kNameEntryHelp, "ARROWS: CHOOSE   C: ENTER   Z: DELETE"},
+      {16, 32, {}, sheet::hint::kReplaysDeleteHelp,
+       "UP/DOWN: CHOOSE   LEFT/RIGHT: PAGE   Z: WATCH   DEL: DELETE   X: BACK"},
       // zandrelle.ini: key_button1 = Space, key_pause = Pause, W/A/S/D leading the directions.
       {16, 32, {{kPadButton1, "Space"}}, sheet::hint::kPrompt, "PUSH SPACE KEY"},
       {16, 32, {{kPauseKeyBinding, "Pause"}}, sheet::hint::kResume, "PAUSE: RESUME"},
@@ -128,8 +130,8 @@ TEST_F(KeyHintsTest, AControllerUsedLastNamesItsButtons) {
       {32, 16, sheet::hint::kPrompt, "PUSH B KEY"},
       {16, 32, sheet::hint::kResume, "START: RESUME"},
       {16, 32, sheet::hint::kNameEntryHelp, "D-PAD: CHOOSE   A: ENTER   B: DELETE"},
-      {16, 32, sheet::hint::kReplaysHelp,
-       "UP/DOWN: CHOOSE     LEFT/RIGHT: PAGE     A: WATCH     B: BACK TO TITLE"},
+      {16, 32, sheet::hint::kReplaysDeleteHelp,
+       "UP/DOWN: CHOOSE   LEFT/RIGHT: PAGE   A: WATCH   Y: DELETE   B: BACK"},
   };
   for (const Case& c : cases) {
     actionButton1 = c.button1;

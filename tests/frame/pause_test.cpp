@@ -87,6 +87,20 @@ TEST_F(PauseTest, PausedFrameIsTheKeptFrameDarkenedWithTheWordAndTheKeys) {
   for (size_t i = kept; i < calls.size() && calls[i].op != "PresentFrame"; ++i) {
     if (calls[i].op == "DrawTextWithFont") texts.push_back(calls[i].text);
   }
+  // A darker panel under the words sets them apart from the frame's own (a game-over picture).
+  size_t panel = box + 1;
+  while (panel < calls.size() && calls[panel].op != "FillBox") ++panel;
+  ASSERT_LT(panel, calls.size());
+  EXPECT_EQ(calls[panel].blendMode, 1);
+  size_t firstText = kept;
+  while (firstText < calls.size() && calls[firstText].op != "DrawTextWithFont") ++firstText;
+  ASSERT_LT(firstText, calls.size());
+  EXPECT_LT(panel, firstText) << "the panel is under the words";
+  const double panelTop = calls[panel].args[1], panelBottom = calls[panel].args[3];
+  for (size_t i = firstText; i < calls.size() && calls[i].op == "DrawTextWithFont"; ++i) {
+    EXPECT_GE(calls[i].args[1], panelTop) << calls[i].text;
+    EXPECT_LT(calls[i].args[1] + 32, panelBottom) << calls[i].text;
+  }
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[0], "PAUSED");
   EXPECT_NE(texts[1].find("resume"), std::string::npos);

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "frame/key_hints.h"
 #include "frame/sound_bank.h"
 #include "records/save_file.h"
 #include "support/menu_fixture.h"
@@ -113,6 +116,39 @@ TEST_F(NameEntryTest, CursorIsClampedAtBothEnds) {
   g.nameEntry.keyboardRepeat = 0;
   f.Frame(&ShootGame::NameEntryScene, kPadDown);
   EXPECT_EQ(g.nameEntry.keyboardCursor, 103);
+}
+
+// The heading: "NEW RECORD!" (the picture) for a new first place only; another place is named
+// in the hint font, in the picture's stead. A score equal to the first place's goes above it.
+TEST_F(NameEntryTest, TheHeadingSaysNewRecordOnlyForANewFirstPlace) {
+  CutHintFonts(f.session.MakeImage(sheet::kHintSheetWidth, sheet::kHintSheetHeight));
+  struct Case {
+    std::vector<uint32_t> ranking;  // the first entries' scores
+    uint32_t score;
+    std::string words;  // drawn from the font, spaces left out; empty: the picture
+  };
+  const std::vector<Case> cases = {
+      {{}, 12345, ""},
+      {{9000, 5000}, 12345, ""},
+      {{12345}, 12345, ""},
+      {{20000}, 12345, "2NDPLACE!ENTERYOURNAME"},
+      {{20000, 15000}, 12345, "3RDPLACE!ENTERYOURNAME"},
+      {{20000, 15000, 13000}, 12345, "4THPLACE!ENTERYOURNAME"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words);
+    savedRecord = SaveRecord{};
+    for (size_t e = 0; e < c.ranking.size(); ++e) savedRecord.rankScore[e] = c.ranking[e];
+    g.score = c.score;
+    f.session.Clear();
+    f.Frame(&ShootGame::NameEntryScene, 0);
+    std::string words;
+    for (const auto& call : f.session.Calls("DrawImage")) {
+      if (const char glyph = HintGlyphCharacter(call.handle)) words += glyph;
+    }
+    EXPECT_EQ(words, c.words);
+    EXPECT_EQ(f.Draws(g.nameEntry.parts[0]).size(), c.words.empty() ? 1u : 0u);
+  }
 }
 
 }  // namespace

@@ -205,4 +205,73 @@ TEST(FileWriter, InPlaceRewriteOnAFullDiskKeepsTheOldBytes) {
   EXPECT_EQ(Lines(result.errors), 1u) << result.errors;
 }
 
+// Deleting a file the player chose (a replay): the name goes and nothing else; what the writer
+// would leave alone stays, and every refusal is said naming the file.
+TEST(FileWriter, DeletesOnlyTheChosenNameAndSaysWhyNot) {
+  const struct Case {
+    const char* name;
+    std::function<void()> setUp;  // "file" is what the player deletes; "other" stands beside it
+    bool deleted;
+    const char* said;  // words the line on standard error holds when nothing was deleted
+  } cases[] = {
+      {"a plain file",
+       [] {
+         Write("file", "replay");
+         GiveToPlayer("file");
+       },
+       true, nullptr},
+      {"a link goes, the file it leads to stays",
+       [] {
+         Write("elsewhere", "kept");
+         fs::create_symlink("elsewhere", "file");
+       },
+       true, nullptr},
+      {"a read-only file",
+       [] {
+         Write("file", "replay");
+         GiveToPlayer("file");
+         ::chmod("file", 0444);
+       },
+       false, "read-only"},
+      {"a folder", [] { fs::create_directory("file"); }, false, "not a plain file"},
+      {"a file already gone", [] {}, false, "cannot look at it"},
+      {"a folder that cannot be written",
+       [] {
+         Write("file", "replay");
+         GiveToPlayer("file");
+         ::chmod(".", 0555);
+       },
+       false, "cannot be deleted"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir("file-delete");
+    ::chmod(".", 0777);
+    Write("other", "another replay");
+    c.setUp();
+    const ChildResult result = InChildCapturingErrors([&] {
+      if (!DropToNobody()) return kNoDrop;
+      std::string reason;
+      const bool deleted = platform::DeleteFileSafely("file", reason);
+      return deleted ? 0 : reason.empty() ? 99 : 1;
+    });
+    ::chmod(".", 0700);
+    std::error_code error;
+    EXPECT_EQ(result.status, c.deleted ? 0 : 1);
+    const bool wasThere = std::string(c.name) != "a file already gone";
+    EXPECT_EQ(fs::exists(fs::symlink_status("file", error)), wasThere && !c.deleted);
+    EXPECT_EQ(Read("other"), "another replay");
+    if (fs::exists("elsewhere")) {
+      EXPECT_EQ(Read("elsewhere"), "kept");
+    }
+    if (c.said == nullptr) {
+      EXPECT_EQ(result.errors, "");
+    } else {
+      EXPECT_EQ(Lines(result.errors), 1u) << result.errors;
+      EXPECT_NE(result.errors.find("file"), std::string::npos) << result.errors;
+      EXPECT_NE(result.errors.find(c.said), std::string::npos) << result.errors;
+    }
+  }
+}
+
 }  // namespace

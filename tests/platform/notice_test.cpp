@@ -75,9 +75,12 @@ TEST(Notice, ShownOverTheWindowsPictureForAboutThreeSecondsAndNeverDrawnIntoTheF
         << "the notice reached the framebuffer";
     if (window) {
       EXPECT_GT(Changed(backend), 500u) << "no notice shown";
-      // Only a strip at the foot of the screen.
+      // Only a strip above the help bar at the foot of the screen: the bar's rows (from 456) stay
+      // as drawn.
       EXPECT_TRUE(std::equal(plain.begin(), plain.begin() + kScreenWidth * 400,
                              backend.shown.begin()));
+      EXPECT_TRUE(std::equal(plain.begin() + kScreenWidth * 456, plain.end(),
+                             backend.shown.begin() + kScreenWidth * 456));
     } else {
       EXPECT_EQ(Changed(backend), 0u);
     }

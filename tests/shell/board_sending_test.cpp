@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/key_hints.h"
 #include "platform/files/file_writer.h"
 #include "replays/board_sending.h"
 #include "replays/replay_file.h"
@@ -200,8 +201,15 @@ TEST_F(BoardSendingTest, WithoutABoardNothingIsSentMadeOrShown) {
   Frame(kPadButton3);
   EXPECT_EQ(game.scene, int32_t(Scene::kReplays));
   for (int f = 0; f < 10; ++f) EXPECT_EQ(FrameTexts().find("score board"), std::string::npos);
-  // The help line is the picture it always was.
-  EXPECT_EQ(DrawsOf(Frame(0), game.replayScreen.helpImage).size(), 1u);
+  // The help line names no key that sends.
+  std::string help;
+  for (const auto& call : Frame(0)) {
+    if (call.op == "DrawImage") {
+      if (const char glyph = HintGlyphCharacter(call.handle)) help += glyph;
+    }
+  }
+  EXPECT_NE(help.find("Z:WATCH"), std::string::npos) << help;
+  EXPECT_EQ(help.find("SEND"), std::string::npos) << help;
   EXPECT_FALSE(fs::exists("board.key"));
   EXPECT_EQ(board.Connections(), 0);
   EXPECT_TRUE(game.board.tickets.empty());

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/key_hints.h"
 #include "frame/version.h"
 #include "platform/files/file_writer.h"
 #include "replays/replay_file.h"
@@ -177,7 +178,7 @@ TEST_F(ReplayScreenTest, ListsNewestFirstScrollsAndNeverOpensAnUnreadableFile) {
   EXPECT_TRUE(Drew(texts, "RANKED"));
   EXPECT_TRUE(Drew(texts, "GAME OVER"));
   EXPECT_TRUE(Drew(texts, "0:40"));
-  EXPECT_TRUE(Drew(texts, "13 REPLAYS"));
+  EXPECT_TRUE(Drew(texts, "12 REPLAYS   (1 FILE CANNOT BE WATCHED)"));
 
   // Z on the broken file opens nothing.
   Frame(kPadButton1);
@@ -254,6 +255,120 @@ TEST_F(ShellTest, AJumpLandsInStepWithTheMusic) {
     EXPECT_EQ(moved[0].handle, currentMusic);
     EXPECT_NEAR(moved[0].args[0], double(game.replays.MillisAt(to)), 50) << to;
   }
+}
+
+// The count is of the replays that can be watched; files that cannot are counted apart.
+TEST_F(ReplayScreenTest, CountsWhatCanBeWatchedAndTheOtherFilesApart) {
+  struct Case {
+    int readable, broken;
+    std::string words;
+  };
+  const std::vector<Case> cases = {
+      {2, 3, "2 REPLAYS   (3 FILES CANNOT BE WATCHED)"},
+      {1, 0, "1 REPLAY"},
+      {5, 0, "5 REPLAYS"},
+      {0, 1, "0 REPLAYS   (1 FILE CANNOT BE WATCHED)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words);
+    fs::remove_all("replays");
+    fs::create_directories("replays");
+    for (int k = 0; k < c.readable; ++k) {
+      MakeReplay("game" + std::to_string(k) + ".zrp", 1765800000 - 60ull * k, 100 + k,
+                 ReplayEnding::kGameOver);
+    }
+    // Damaged in different ways: a wrong version, cut short, not a replay at all.
+    const char* damaged[] = {"ZRPL garbage", "ZRP", "hello"};
+    for (int k = 0; k < c.broken; ++k) {
+      std::ofstream("replays/broken" + std::to_string(k) + ".zrp") << damaged[k % 3];
+    }
+    Enter(Scene::kReplays);
+    const auto texts = Texts(Frame(0));
+    EXPECT_TRUE(Drew(texts, c.words));
+  }
+}
+
+// While Tab is held over a watched replay, a mark beside the REPLAY badge says how fast it runs.
+TEST_F(ShellTest, FastForwardShowsItsMark) {
+  std::string error;
+  auto replay =
+      ReadReplayFile(ZANDRELLE_SOURCE_DIR "/tests/replays/level1-60hz-name-entry.zrp", error);
+  ASSERT_TRUE(replay) << error;
+  CutHintFonts(session.MakeImage(sheet::kHintSheetWidth, sheet::kHintSheetHeight));
+  game.replays.recordGames = false;
+  game.PlayReplay(std::move(*replay), true);
+  ASSERT_TRUE(game.replays.StartPlaying(game));
+  const auto markWords = [&](bool tab) {
+    session.tabDown = tab;
+    game.replays.BeginFrame(game);
+    session.Clear();
+    game.DrawReplayMarks();
+    std::string words;
+    for (const auto& call : session.Calls("DrawImage")) {
+      if (const char glyph = HintGlyphCharacter(call.handle)) words += glyph;
+    }
+    EXPECT_EQ(DrawsOf(session.calls, game.replayScreen.badgeImage).size(), 1u);
+    return words;
+  };
+  EXPECT_EQ(markWords(false), "");
+  EXPECT_EQ(markWords(true), "4X");
+  EXPECT_TRUE(game.replays.FastForwarding());
+  EXPECT_EQ(markWords(false), "") << "gone as soon as Tab is let go";
+}
+
+// Delete asks before a replay is deleted (twice for a ranked game's): X keeps it, Z deletes it
+// from the folder and the list; a delete that fails leaves the entry and says why. A held Delete
+// asks once, and the third button, which sends a replay elsewhere, deletes nothing.
+TEST_F(ReplayScreenTest, DeletesTheChosenReplayAfterAskingAndSaysAFailure) {
+  fs::create_directories("replays");
+  MakeReplay("c.zrp", 1765800300, 300, ReplayEnding::kGameOver);
+  MakeReplay("b.zrp", 1765800200, 200, ReplayEnding::kEnteredRanking);
+  MakeReplay("a.zrp", 1765800100, 100, ReplayEnding::kGameOver);
+  Enter(Scene::kReplays);
+  const auto press = [&](int pad) {
+    Frame(0);
+    return Texts(Frame(pad));
+  };
+  const auto pressDelete = [&] {
+    Frame(0);
+    session.deleteDown = true;
+    const auto texts = Texts(Frame(0));
+    session.deleteDown = false;
+    return texts;
+  };
+  EXPECT_FALSE(Drew(press(kPadButton3), "DELETE THIS REPLAY?"));
+  // X on the question keeps the file; Delete, held all the while, does not ask again.
+  Frame(0);
+  session.deleteDown = true;
+  EXPECT_TRUE(Drew(Texts(Frame(0)), "DELETE THIS REPLAY?"));
+  EXPECT_FALSE(Drew(press(kPadButton2), "DELETE THIS REPLAY?"));
+  EXPECT_EQ(game.scene, int32_t(Scene::kReplays)) << "X answered the question, not the screen";
+  for (int f = 0; f < 3; ++f) EXPECT_FALSE(Drew(Texts(Frame(0)), "DELETE THIS REPLAY?"));
+  session.deleteDown = false;
+  EXPECT_TRUE(fs::exists("replays/c.zrp"));
+  // Z deletes a game-over replay at once.
+  pressDelete();
+  press(kPadButton1);
+  EXPECT_FALSE(fs::exists("replays/c.zrp"));
+  EXPECT_TRUE(Drew(Texts(Frame(0)), "2 REPLAYS"));
+  // A ranked game's replay is asked about again.
+  ASSERT_EQ(game.replayScreen.entries[size_t(game.replayScreen.cursor)].fileName, "b.zrp");
+  pressDelete();
+  EXPECT_TRUE(Drew(press(kPadButton1), "DELETE IT ALL THE SAME?"));
+  EXPECT_TRUE(fs::exists("replays/b.zrp"));
+  press(kPadButton1);
+  EXPECT_FALSE(fs::exists("replays/b.zrp"));
+  // Gone from under the screen: the delete fails, the entry stays and the screen says why.
+  fs::remove("replays/a.zrp");
+  pressDelete();
+  press(kPadButton1);
+  const auto texts = Texts(Frame(0));
+  const auto said = std::find_if(texts.begin(), texts.end(), [](const DrawnText& t) {
+    return t.text.rfind("COULD NOT DELETE a.zrp: ", 0) == 0;
+  });
+  ASSERT_NE(said, texts.end());
+  EXPECT_EQ(said->colour, MakeColor(255, 112, 96));
+  EXPECT_TRUE(Drew(texts, "1 REPLAY"));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // Every picture that names a key, on the screens: with today's keys the generator's picture is
 // drawn call for call; after a button swap, a binding in zandrelle.ini or on the controls screen
-// the same words are drawn from the hint fonts with the keys that act (the replays list, the bar
-// over a watched replay, the pause over it, the configuration screen's button lines); when a
-// controller was used last, with its buttons.
+// the same words are drawn from the hint fonts with the keys that act (the bar over a watched
+// replay, the pause over it, the configuration screen's button lines; the replays list's bar,
+// which names its delete key, always); when a controller was used last, with its buttons.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -128,12 +128,19 @@ TEST_F(ScreenHintsTest, EachScreenNamesTheKeysThatAct) {
     std::optional<std::pair<Control, std::string>> bound;
   };
   const std::vector<Case> cases = {
-      {"today's keys", 16, 32, {}, "", "", "X: BACK TO LIST", ""},
+      {"today's keys",
+       16,
+       32,
+       {},
+       "UP/DOWN: CHOOSE   LEFT/RIGHT: PAGE   Z: WATCH   DEL: DELETE   X: BACK",
+       "",
+       "X: BACK TO LIST",
+       ""},
       {"the configuration screen's swap",
        32,
        16,
        {},
-       "UP/DOWN: CHOOSE     LEFT/RIGHT: PAGE     X: WATCH     Z: BACK TO TITLE",
+       "UP/DOWN: CHOOSE   LEFT/RIGHT: PAGE   X: WATCH   DEL: DELETE   Z: BACK",
        "",
        "X: BACK TO LIST",
        "Z: BACK TO TITLE"},
@@ -141,7 +148,7 @@ TEST_F(ScreenHintsTest, EachScreenNamesTheKeysThatAct) {
        16,
        32,
        {{kPadButton2, "Left Shift"}, {kPauseKeyBinding, "Return"}},
-       "UP/DOWN: CHOOSE     LEFT/RIGHT: PAGE     Z: WATCH     LEFT SHIFT: BACK TO TITLE",
+       "UP/DOWN: CHOOSE   LEFT/RIGHT: PAGE   Z: WATCH   DEL: DELETE   LEFT SHIFT: BACK",
        "TAB: 4X   RETURN: PAUSE   LEFT/RIGHT: 10 S BACK/ON   LEFT SHIFT: LIST   ESC: QUIT",
        "RETURN: RESUME LEFT SHIFT: BACK TO LIST",
        "LEFT SHIFT: BACK TO TITLE LEFT SHIFT"},
@@ -149,7 +156,7 @@ TEST_F(ScreenHintsTest, EachScreenNamesTheKeysThatAct) {
        16,
        32,
        {{kPadUp, "W"}, {kPadDown, "S"}, {kPadLeft, "A"}, {kPadRight, "D"}, {kPadButton1, "Space"}},
-       "W/S: CHOOSE     A/D: PAGE     SPACE: WATCH     X: BACK TO TITLE",
+       "W/S: CHOOSE   A/D: PAGE   SPACE: WATCH   DEL: DELETE   X: BACK",
        "TAB: 4X   P: PAUSE   A/D: 10 S BACK/ON   X: LIST   ESC: QUIT",
        "X: BACK TO LIST",
        "SPACE"},
@@ -157,7 +164,7 @@ TEST_F(ScreenHintsTest, EachScreenNamesTheKeysThatAct) {
        16,
        32,
        {},
-       "UP/DOWN: CHOOSE     LEFT/RIGHT: PAGE     Z: WATCH     LEFT CTRL: BACK TO TITLE",
+       "UP/DOWN: CHOOSE   LEFT/RIGHT: PAGE   Z: WATCH   DEL: DELETE   LEFT CTRL: BACK",
        "TAB: 4X   P: PAUSE   LEFT/RIGHT: 10 S BACK/ON   LEFT CTRL: LIST   ESC: QUIT",
        "LEFT CTRL: BACK TO LIST",
        "LEFT CTRL: BACK TO TITLE LEFT CTRL",
@@ -168,7 +175,7 @@ TEST_F(ScreenHintsTest, EachScreenNamesTheKeysThatAct) {
        16,
        32,
        {},
-       "UP/DOWN: CHOOSE     LEFT/RIGHT: PAGE     A: WATCH     B: BACK TO TITLE",
+       "UP/DOWN: CHOOSE   LEFT/RIGHT: PAGE   A: WATCH   Y: DELETE   B: BACK",
        "TAB: 4X   START: PAUSE   LEFT/RIGHT: 10 S BACK/ON   B: LIST   ESC: QUIT",
        "START: RESUME B: BACK TO LIST",
        "B: BACK TO TITLE A B X",
@@ -177,7 +184,7 @@ TEST_F(ScreenHintsTest, EachScreenNamesTheKeysThatAct) {
        32,
        16,
        {},
-       "UP/DOWN: CHOOSE     LEFT/RIGHT: PAGE     B: WATCH     A: BACK TO TITLE",
+       "UP/DOWN: CHOOSE   LEFT/RIGHT: PAGE   B: WATCH   Y: DELETE   A: BACK",
        "TAB: 4X   START: PAUSE   LEFT/RIGHT: 10 S BACK/ON   B: LIST   ESC: QUIT",
        "START: RESUME B: BACK TO LIST",
        "A: BACK TO TITLE B A X",
@@ -196,13 +203,10 @@ TEST_F(ScreenHintsTest, EachScreenNamesTheKeysThatAct) {
 
     Enter(Scene::kReplays);
     const Drawn list = Hint(Frame(0), game.replayScreen.helpImage);
+    // The list's bar names the delete key, which the picture lacks: always the fonts.
     EXPECT_EQ(list.words.text, WithoutSpaces(c.replaysList));
-    if (c.replaysList.empty()) {
-      EXPECT_EQ(list.picture, std::make_pair(0.0, 456.0));
-    } else {
-      EXPECT_FALSE(list.picture);
-      EXPECT_EQ(list.words.font, &sheet::kHintBarFont);
-    }
+    EXPECT_FALSE(list.picture);
+    EXPECT_EQ(list.words.font, &sheet::kHintBarFont);
 
     Watch();
     session.Clear();
@@ -244,13 +248,13 @@ TEST_F(ScreenHintsTest, WithAScoreBoardTheReplaysListNamesTheSendKey) {
   };
   const Case cases[] = {
       {"today's keys", 16, 32, 64, {}, false,
-       "UP/DOWN: CHOOSE LEFT/RIGHT: PAGE Z: WATCH C: SEND X: BACK"},
+       "UP/DOWN: CHOOSE LEFT/RIGHT: PAGE Z: WATCH C: SEND DEL: DELETE X: BACK"},
       {"the first and third buttons swapped", 64, 32, 16, {}, false,
-       "UP/DOWN: CHOOSE LEFT/RIGHT: PAGE C: WATCH Z: SEND X: BACK"},
+       "UP/DOWN: CHOOSE LEFT/RIGHT: PAGE C: WATCH Z: SEND DEL: DELETE X: BACK"},
       {"key_button3 = V", 16, 32, 64, {{kPadButton3, "V"}}, false,
-       "UP/DOWN: CHOOSE LEFT/RIGHT: PAGE Z: WATCH V: SEND X: BACK"},
+       "UP/DOWN: CHOOSE LEFT/RIGHT: PAGE Z: WATCH V: SEND DEL: DELETE X: BACK"},
       {"a controller used last", 16, 32, 64, {}, true,
-       "UP/DOWN: CHOOSE LEFT/RIGHT: PAGE A: WATCH X: SEND B: BACK"},
+       "UP/DOWN: CHOOSE LEFT/RIGHT: PAGE A: WATCH X: SEND Y: DELETE B: BACK"},
   };
   session.boardUrl = "http://127.0.0.1:9";
   for (const Case& c : cases) {

@@ -310,4 +310,31 @@ WriteResult WriteFileSafely(const std::string& path, std::string_view text) {
       path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
+bool DeleteFileSafely(const std::string& path, std::string& reason) {
+  struct stat info {};
+  reason.clear();
+  if (path.empty()) {
+    reason = "no file name";
+  } else if (::lstat(path.c_str(), &info) != 0) {
+    reason = Reason("cannot look at it", errno);
+  } else if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
+    reason = "not a plain file, left as it is";
+  } else if (S_ISREG(info.st_mode) && ::access(path.c_str(), W_OK) != 0) {
+    reason = Reason("read-only, left as it is", errno);
+  } else if (::unlink(path.c_str()) != 0) {
+    reason = Reason("cannot be deleted", errno);
+  }
+  if (!reason.empty()) {
+    std::fprintf(stderr, "zandrelle: %s: not deleted: %s\n", path.c_str(), reason.c_str());
+    return false;
+  }
+  // The removal reaches the disk with the folder.
+  const int folder = ::open(Folder(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    ::fsync(folder);
+    ::close(folder);
+  }
+  return true;
+}
+
 }  // namespace platform

@@ -4,6 +4,7 @@
 // them: a link is written through to the file it leads to, a read-only file is left alone, a file
 // that cannot be read is never replaced, and a writable file in a folder the player cannot write is
 // rewritten in place. Every write that keeps nothing says so on standard error, naming the file.
+// The one way to delete such a file lives here too, under the same rules.
 #pragma once
 
 #include <cstdint>
@@ -53,5 +54,11 @@ void RemoveLeftTemporaries(const std::string& folder,
 // A result that keeps nothing, for a file its caller must not replace (one it could not read
 // whole), said on standard error like the writer's own failures.
 WriteResult RefuseToWrite(const std::string& path, const std::string& reason);
+
+// Deletes a file the player chose to delete (a replay, from the replays screen): the name itself,
+// so a link goes and the file it leads to stays. A read-only file is left as it is, as the writer
+// leaves it, and so is anything that is not a plain file or a link. False with the reason when
+// nothing was deleted, said on standard error naming the file.
+bool DeleteFileSafely(const std::string& path, std::string& reason);
 
 }  // namespace platform

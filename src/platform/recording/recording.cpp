@@ -36,6 +36,8 @@ class RecordingBackend final : public Backend {
   int IsKeyDown(int key) override {
     if (key == ::kKeyReplays) return session_.replaysDown ? 1 : 0;
     if (key == ::kKeyControls) return session_.controlsDown ? 1 : 0;
+    if (key == ::kKeyDelete) return session_.deleteDown ? 1 : 0;
+    if (key == ::kKeyTab) return session_.tabDown ? 1 : 0;
     return key == ::kKeyEscape && session_.escapeDown ? 1 : 0;
   }
   uint32_t NowMillis() override { return session_.millis; }

@@ -54,6 +54,8 @@ class RecordingSession {
   bool escapeDown = false;
   bool replaysDown = false;  // R (kKeyReplays) held
   bool controlsDown = false;  // K (kKeyControls) held
+  bool deleteDown = false;    // Delete (kKeyDelete) held
+  bool tabDown = false;      // Tab (kKeyTab) held
   bool windowClosed = false;  // PumpMessages returns non-zero while set
   uint32_t millis = 0;        // NowMillis; PresentFrame adds millisPerFrame
   uint32_t millisPerFrame = 16;

@@ -126,6 +126,7 @@ void SdlInput::BeginFrame() {
   pressedEscape_ = false;
   pressedReplays_ = false;
   pressedControls_ = false;
+  pressedDelete_ = false;
 }
 
 void SdlInput::BeginCapture() {
@@ -169,6 +170,7 @@ void SdlInput::HandleEvent(const SDL_Event& event) {
     pressedMenuKeys_ |= MenuMeaningOfKey(code);
     if (event.key.keysym.sym == SDLK_r) pressedReplays_ = true;
     if (event.key.keysym.sym == SDLK_k) pressedControls_ = true;
+    if (event.key.keysym.sym == SDLK_DELETE) pressedDelete_ = true;
   } else if (event.type == SDL_CONTROLLERBUTTONDOWN && event.cbutton.which == controllerId_) {
     const int pressed = event.cbutton.button;
     controllerLast_ = true;
@@ -186,7 +188,10 @@ void SdlInput::HandleEvent(const SDL_Event& event) {
     }
     pressedMenuKeys_ |= MenuMeaningOfButton(pressed);
     if (pressed == SDL_CONTROLLER_BUTTON_BACK) pressedReplays_ = true;
-    if (pressed == SDL_CONTROLLER_BUTTON_Y) pressedControls_ = true;
+    if (pressed == SDL_CONTROLLER_BUTTON_Y) {
+      pressedControls_ = true;
+      pressedDelete_ = true;
+    }
   } else if (event.type == SDL_CONTROLLERAXISMOTION && event.caxis.which == controllerId_ &&
              std::abs(int(event.caxis.value)) >= kStickThreshold) {
     controllerLast_ = true;
@@ -254,24 +259,27 @@ bool SdlInput::EscapeDown() const {
   return SDL_SCANCODE_ESCAPE < count && keys[SDL_SCANCODE_ESCAPE] != 0;
 }
 
-bool SdlInput::ReplaysDown() const {
-  if (pressedReplays_) return true;
+bool SdlInput::KeyOrButtonDown(bool pressed, int32_t key, int button) const {
+  if (pressed) return true;
   int count = 0;
   const Uint8* keys = SDL_GetKeyboardState(&count);
-  const SDL_Scancode place = SDL_GetScancodeFromKey(SDLK_r);
+  const SDL_Scancode place = SDL_GetScancodeFromKey(key);
   if (place != SDL_SCANCODE_UNKNOWN && place < count && keys[place] != 0) return true;
   return controller_ != nullptr &&
-         SDL_GameControllerGetButton(controller_, SDL_CONTROLLER_BUTTON_BACK) != 0;
+         SDL_GameControllerGetButton(controller_, static_cast<SDL_GameControllerButton>(button)) !=
+             0;
+}
+
+bool SdlInput::ReplaysDown() const {
+  return KeyOrButtonDown(pressedReplays_, SDLK_r, SDL_CONTROLLER_BUTTON_BACK);
 }
 
 bool SdlInput::ControlsDown() const {
-  if (pressedControls_) return true;
-  int count = 0;
-  const Uint8* keys = SDL_GetKeyboardState(&count);
-  const SDL_Scancode place = SDL_GetScancodeFromKey(SDLK_k);
-  if (place != SDL_SCANCODE_UNKNOWN && place < count && keys[place] != 0) return true;
-  return controller_ != nullptr &&
-         SDL_GameControllerGetButton(controller_, SDL_CONTROLLER_BUTTON_Y) != 0;
+  return KeyOrButtonDown(pressedControls_, SDLK_k, SDL_CONTROLLER_BUTTON_Y);
+}
+
+bool SdlInput::DeleteDown() const {
+  return KeyOrButtonDown(pressedDelete_, SDLK_DELETE, SDL_CONTROLLER_BUTTON_Y);
 }
 
 }  // namespace platform

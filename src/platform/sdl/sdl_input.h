@@ -48,6 +48,8 @@ class SdlInput {
   bool ReplaysDown() const;
   // K or the controller's Y: held now, or went down since the frame began.
   bool ControlsDown() const;
+  // Delete or the controller's Y: held now, or went down since the frame began.
+  bool DeleteDown() const;
   // kPauseToggle when a pause key or the controller's Start went down since the last call.
   int TakePauseToggle();
   // The first key bound to a pad bit or to the pause (kPauseKeyBinding), by SDL's name for it.
@@ -68,6 +70,9 @@ class SdlInput {
 
  private:
   void OpenFirstController();
+  // A key or controller button the bindings do not reach: `pressed` (it went down since the frame
+  // began), or held now.
+  bool KeyOrButtonDown(bool pressed, int32_t key, int button) const;
   // The pad bits of the keys and buttons held now, less the menu keys' when `forMenus`.
   int HeldPad(bool forMenus) const;
   std::array<std::vector<int32_t>, kActionCount> keys_;  // key codes by action
@@ -78,6 +83,7 @@ class SdlInput {
   bool pressedEscape_ = false;  // Escape went down since the frame began
   bool pressedReplays_ = false;  // R or Back went down since the frame began
   bool pressedControls_ = false;  // K or Y went down since the frame began
+  bool pressedDelete_ = false;    // Delete or Y went down since the frame began
   bool pausePressed_ = false;   // a pause key or Start went down since TakePauseToggle
   int pressedMenuPad_ = 0;   // the same as pressedPad_ from keys and buttons other than menu keys
   int pressedMenuKeys_ = 0;  // menu keys' meanings that went down since the frame began
