@@ -201,7 +201,8 @@ void GameFrame::DrawPauseScreen() {
     DrawTextWithFont(kPauseKeysX, kPauseKeysY, kPauseKeysText, white, smallFont, black, 0);
     return;
   }
-  const int lines = MayGiveUp() ? 3 : 2;
+  const char* leave = replayHooks != nullptr ? replayHooks->PauseLeaveWords() : nullptr;
+  const int lines = MayGiveUp() || leave != nullptr ? 3 : 2;
   DrawPausePanel(kPauseWordY - kPausePanelMargin,
                  kPauseLinesY + lines * kPauseLineHeight + kPausePanelMargin);
   DrawImage(kPauseWordX, kPauseWordY, pauseWord, 1);
@@ -211,7 +212,6 @@ void GameFrame::DrawPauseScreen() {
     const HintPlace place{kPauseLineX, y, sheet::kPauseLines[i].width, kPauseLineHeight,
                           HintAlign::kCenter, 0, HintFont::kPrompt, false};
     if (words[i] == sheet::hint::kGiveUp && !MayGiveUp()) {
-      const char* leave = replayHooks != nullptr ? replayHooks->PauseLeaveWords() : nullptr;
       if (leave == nullptr) continue;
       DrawHintText(ActingHint(leave), kPauseLineX, y, place);
     } else {

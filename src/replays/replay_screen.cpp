@@ -195,7 +195,8 @@ void DrawFastForwardMark() {
       FillBox(left + col, y + 16 - half, left + col + 1, y + 17 + half, Gold(), 1);
     }
   }
-  DrawHintText(std::to_string(ReplaySession::kFastForward) + "X", kFastSpeedPlace);
+  DrawHintText(std::to_string(ReplaySession::kFastForward) + "X", kFastSpeedPlace.x,
+               kFastSpeedPlace.y, kFastSpeedPlace);
 }
 
 }  // namespace
