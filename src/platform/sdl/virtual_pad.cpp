@@ -36,10 +36,12 @@ void VirtualPadHook::Poll() {
   if (!in) return;
   in.seekg(std::streamoff(readUpTo_));
   std::string line;
-  // Only whole lines: a line still being written is played at a later frame.
+  // Only whole lines: a line still being written is played at a later frame. At most one button
+  // line a frame, so presses written together are seen apart however late the game runs.
   while (std::getline(in, line) && !in.eof()) {
     readUpTo_ += line.size() + 1;
     Run(line);
+    if (line.starts_with("button ")) break;
   }
 }
 

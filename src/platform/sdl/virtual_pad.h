@@ -1,5 +1,7 @@
 // A hook for the window tests: with ZANDRELLE_TEST_VIRTUAL_PAD naming a file, every frame plays
-// the command lines appended to it since the last frame through SDL's virtual joystick, so a test
+// the command lines appended to it since the last frame (at most one `button` line a frame: a
+// press and its release written together still reach the game in frames of their own) through
+// SDL's virtual joystick, so a test
 // can plug a game controller in during play, press its buttons and move its stick, and pull it out
 // again. Without the variable it does nothing. Commands: `attach`, `detach`,
 // `button NAME 0|1` (SDL's names: a, b, x, y, start, back, dpup ...), `axis leftx|lefty VALUE`
