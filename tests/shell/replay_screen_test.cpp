@@ -294,6 +294,7 @@ TEST_F(ShellTest, FastForwardShowsItsMark) {
   auto replay =
       ReadReplayFile(ZANDRELLE_SOURCE_DIR "/tests/replays/level1-60hz-name-entry.zrp", error);
   ASSERT_TRUE(replay) << error;
+  replay->gameVersion = kGameVersion;  // no line naming another version beside the mark
   CutHintFonts(session.MakeImage(sheet::kHintSheetWidth, sheet::kHintSheetHeight));
   game.replays.recordGames = false;
   game.PlayReplay(std::move(*replay), true);
