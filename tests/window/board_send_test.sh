@@ -105,12 +105,5 @@ for out in game.out board.out board.log; do
   ! grep -q "$key" "$work/$out" || fail "the key is in $out"
 done
 
-xdotool keydown Escape
-sleep 0.3
-xdotool keyup Escape
-for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-wait "$game_pid"
-status=$?
-game_pid=""
-[ "$status" -eq 0 ] || fail "the game ended with status $status: $(cat "$work/game.out")"
+escape_ends_game
 echo "sent from the replays screen: verified by the board, first place as A, the key kept unseen"

@@ -67,14 +67,7 @@ pad button a 1
 pad button a 0
 gone 10 || fail "the controller's A on the second warning did not delete the replay"
 pad detach
-xdotool keydown Escape
-sleep 0.3
-xdotool keyup Escape
-for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-wait "$game_pid"
-status=$?
-game_pid=""
-[ "$status" -eq 0 ] || fail "the game ended with status $status: $(cat "$work/game.out")"
+escape_ends_game
 for name in 20261201-1200c.zrp notes.txt; do
   cmp -s "$work/kept/$name" "$work/replays/$name" || fail "$name was touched"
 done

@@ -31,14 +31,7 @@ xdotool keyup Right keydown Up
 sleep 1
 xdotool keyup Up keyup z
 sleep 0.5
-xdotool keydown Escape
-sleep 0.3
-xdotool keyup Escape
-for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-wait "$game_pid"
-status=$?
-game_pid=""
-[ "$status" -eq 0 ] || fail "the game ended with status $status: $(cat "$work/game.out")"
+escape_ends_game
 
 replay=$(ls "$work"/replays/*.zrp 2>/dev/null | head -n1)
 [ -n "$replay" ] || fail "no replay in replays/ after a game cut short: $(cat "$work/game.out")"

@@ -56,13 +56,6 @@ lists pad.png 10 || fail "a controller's Back on the title did not open the repl
 tap x
 title_shows "$work/title3.png" 10 || fail "X on the list did not go back to the title"
 pad detach
-xdotool keydown Escape
-sleep 0.3
-xdotool keyup Escape
-for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-wait "$game_pid"
-status=$?
-game_pid=""
-[ "$status" -eq 0 ] || fail "the game ended with status $status: $(cat "$work/game.out")"
+escape_ends_game
 [ "$(ls "$work/replays" | wc -l)" -eq 1 ] || fail "watching a replay recorded another game"
 echo "R, Z, Right, X, X, Back, X: list, replay, jump, list, title, list, title"

@@ -24,3 +24,15 @@ trap cleanup EXIT
 # shellcheck source=../install/screen.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../install/screen.sh"
 start_display
+
+# Escape ends the game: it must be gone within ten seconds, with status 0.
+escape_ends_game() {
+  xdotool keydown Escape
+  sleep 0.3
+  xdotool keyup Escape
+  for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+  wait "$game_pid"
+  local status=$?
+  game_pid=""
+  [ "$status" -eq 0 ] || fail "the game ended with status $status: $(cat "$work/game.out")"
+}
