@@ -1,6 +1,8 @@
-// Reading and writing zandrelle.ini. Settings are one table, each entry a key and the small
-// function that takes its value; the key bindings share one entry per action. Lines are walked in
-// place, so a huge line costs one pass over it and no copy.
+// The text of zandrelle.ini: its settings, the defaults and the commented default file, reading it
+// and rewriting some of its values. Settings are one table, each entry a key and the small function
+// that takes its value; the key bindings share one entry per action. Lines are walked in place, so
+// a huge line costs one pass over it and no copy. Reading the file from disk, rebinding and writing
+// back are settings_edits.cpp.
 #include "platform/files/settings_file.h"
 
 #include <algorithm>
@@ -35,27 +37,12 @@ const std::array<ActionInfo, kActionCount>& Actions() {
 }
 
 // SDL's names of the controller buttons, by SDL's numbers for them.
-constexpr std::array<std::string_view, 21> kButtonNames = {"a",
-                                                           "b",
-                                                           "x",
-                                                           "y",
-                                                           "back",
-                                                           "guide",
-                                                           "start",
-                                                           "leftstick",
-                                                           "rightstick",
-                                                           "leftshoulder",
-                                                           "rightshoulder",
-                                                           "dpup",
-                                                           "dpdown",
-                                                           "dpleft",
-                                                           "dpright",
-                                                           "misc1",
-                                                           "paddle1",
-                                                           "paddle2",
-                                                           "paddle3",
-                                                           "paddle4",
-                                                           "touchpad"};
+// clang-format off
+constexpr std::array<std::string_view, 21> kButtonNames = {
+    "a", "b", "x", "y", "back", "guide", "start", "leftstick", "rightstick", "leftshoulder",
+    "rightshoulder", "dpup", "dpdown", "dpleft", "dpright", "misc1", "paddle1", "paddle2",
+    "paddle3", "paddle4", "touchpad"};
+// clang-format on
 // The default button of each action, by name.
 constexpr std::array<std::string_view, kActionCount> kDefaultButtons = {
     "dpup", "dpdown", "dpleft", "dpright", "a", "b", "x", "start"};
@@ -165,9 +152,9 @@ bool ParseKeyList(std::string_view value, const KeyLookup& lookup, std::vector<i
   while (true) {
     const auto comma = value.find(',');
     const std::string_view name = Trim(value.substr(0, comma));
-    const int32_t code = Lower(name) == "comma"                    ? ','
+    const int32_t code = Lower(name) == "comma"                 ? ','
                          : name.empty() || !IsKeyNameText(name) ? 0
-                                                                 : lookup(name);
+                                                                : lookup(name);
     if (code == 0) {
       unknown = std::string(name);
       return false;
@@ -209,15 +196,10 @@ bool TakeScaling(std::string_view value, Settings& settings) {
   return false;
 }
 
-bool TakeReduceFlashing(std::string_view value, Settings& settings) {
+template <bool Settings::*kFlag>
+bool TakeYesNo(std::string_view value, Settings& settings) {
   const auto yes = ParseYesNo(value);
-  if (yes) settings.reduceFlashing = *yes;
-  return yes.has_value();
-}
-
-bool TakePauseOnFocusLoss(std::string_view value, Settings& settings) {
-  const auto yes = ParseYesNo(value);
-  if (yes) settings.pauseOnFocusLoss = *yes;
+  if (yes) settings.*kFlag = *yes;
   return yes.has_value();
 }
 
@@ -249,7 +231,7 @@ const auto kFileSettings = std::to_array<FileSetting>({
      "sharp (whole multiples of the 640x480 picture, crisp pixels), fit (fills the window, "
      "smoothed) or sharp_fit (crisp pixels scaled smoothly to fill the window)",
      "sharp, fit or sharp_fit", TakeScaling},
-    {"pause_on_focus_loss", "yes", "yes or no", "yes or no", TakePauseOnFocusLoss},
+    {"pause_on_focus_loss", "yes", "yes or no", "yes or no", TakeYesNo<&Settings::pauseOnFocusLoss>},
     {"input_latency", "low",
      "low (keys read as late before each frame as its work allows) or standard", "low or standard",
      TakeInputLatency},
@@ -258,7 +240,7 @@ const auto kFileSettings = std::to_array<FileSetting>({
     {"small_window_size", nullptr, "the same for window mode 8 (three-quarter size)",
      "WIDTHxHEIGHT, at least 160x120", TakeWindowSize<&Settings::smallWindow>},
     {"reduce_flashing", "no", "yes (the screen's large flashes brighten and fade gently) or no",
-     "yes or no", TakeReduceFlashing},
+     "yes or no", TakeYesNo<&Settings::reduceFlashing>},
     {"board_url", nullptr,
      "the score board your replays are sent to from the replays screen (none: nothing is sent)",
      "an http:// or https:// address", TakeBoardUrl},
@@ -310,9 +292,8 @@ bool IsBoardUrl(std::string_view url) {
   const bool scheme = url.starts_with("http://") || url.starts_with("https://");
   const size_t host = url.find("://") + 3;
   return scheme && url.size() > host && url.size() <= kLargestBoardUrl && url[host] != '/' &&
-         std::none_of(url.begin(), url.end(), [](char c) {
-           return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F;
-         });
+         std::none_of(url.begin(), url.end(),
+                      [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F; });
 }
 
 Settings DefaultSettings(const KeyLookup& lookup) {
@@ -327,129 +308,178 @@ Settings DefaultSettings(const KeyLookup& lookup) {
   return settings;
 }
 
-Settings ParseSettings(std::string_view text, const KeyLookup& lookup,
-                       std::vector<std::string>& problems) {
-  Settings settings = DefaultSettings(lookup);
-  std::array<int, kActionCount> bindingLine{};  // line that bound each action; 0: its default
-  std::array<int, kActionCount> buttonLine{};   // line that gave each action its button
-  // A junk file holds a problem on every line: the first ones are listed, the rest only counted.
-  size_t listed = 0;
-  size_t unlisted = 0;
-  auto problem = [&](int line, const std::string& what) {
-    if (listed == kMaxSettingsProblems) {
-      ++unlisted;
-      return;
-    }
-    ++listed;
-    problems.push_back("line " + std::to_string(line) + ": " + what);
-  };
+namespace {
 
-  ForEachLine(text, [&](int number, std::string_view line) {
+// A zandrelle.ini read line by line over the defaults. It notes the line that bound each action's
+// keys and button, so that a key or button two lines want goes to the earlier one, and the
+// problems: a junk file holds one on every line, so the first ones are listed, the rest only
+// counted.
+class SettingsReader {
+ public:
+  SettingsReader(const KeyLookup& lookup, std::vector<std::string>& problems)
+      : lookup_(lookup), problems_(problems), settings_(DefaultSettings(lookup)) {}
+
+  // A line of the file, numbered from 1, without its end.
+  void Read(int number, std::string_view line) {
     if (line.size() > kMaxSettingsLine) {
-      problem(number, "longer than " + std::to_string(kMaxSettingsLine) + " characters, ignored");
+      Problem(number, "longer than " + std::to_string(kMaxSettingsLine) + " characters, ignored");
       return;
     }
     line = Trim(line);
     if (line.empty() || line.front() == '#') return;
     const auto equals = line.find('=');
     if (equals == std::string_view::npos) {
-      problem(number, Quote(line) + " is no `key = value`, ignored");
+      Problem(number, Quote(line) + " is no `key = value`, ignored");
       return;
     }
     const std::string key = Lower(Trim(line.substr(0, equals)));
     const std::string_view value = Trim(line.substr(equals + 1));
-    auto bad = [&](const char* expected) {
-      problem(number, "bad value " + Quote(value) + " for " + key + " (" + expected +
+    const char* expected = nullptr;  // set for a bad value: what it should have been
+    if (const FileSetting* setting = FindSetting(key)) {
+      if (!setting->take(value, settings_)) expected = setting->expected;
+    } else if (const auto action = ActionNamedBy(key, KeySettingOf)) {
+      TakeKeys(number, key, *action, value);
+    } else if (const auto action = ActionNamedBy(key, ButtonSettingOf)) {
+      if (!TakeButton(number, *action, value)) {
+        expected = "a controller button: a, b, x, y, start, back, dpup ... or none";
+      }
+    } else {
+      Problem(number, "unknown setting " + Quote(key) + ", ignored");
+    }
+    if (expected != nullptr) {
+      Problem(number, "bad value " + Quote(value) + " for " + key + " (" + expected +
                           "), the default is used");
-    };
+    }
+  }
+
+  // The settings read, each key and button serving one action; the count of problems not listed
+  // ends the list.
+  Settings Finish() {
+    KeepKeysApart();
+    KeepButtonsApart();
+    if (unlisted_ > 0) problems_.push_back(std::to_string(unlisted_) + " more problems not listed");
+    return std::move(settings_);
+  }
+
+ private:
+  static const FileSetting* FindSetting(std::string_view key) {
     const auto setting = std::find_if(kFileSettings.begin(), kFileSettings.end(),
                                       [&](const FileSetting& entry) { return key == entry.key; });
-    if (setting != kFileSettings.end()) {
-      if (!setting->take(value, settings)) bad(setting->expected);
-    } else {
-      const auto& actions = Actions();
-      const auto action = std::find_if(actions.begin(), actions.end(),
-                                       [&](const ActionInfo& info) { return key == info.key; });
-      if (action == actions.end()) {
-        for (size_t i = 0; i < kActionCount; ++i) {
-          if (key != ButtonSettingOf(static_cast<Action>(i))) continue;
-          const std::string name = Lower(value);
-          const int button = name == "none" ? kNoButton : ButtonFromName(name);
-          if (button == kNoButton && name != "none") {
-            bad("a controller button: a, b, x, y, start, back, dpup ... or none");
-            return;
-          }
-          settings.buttons[i] = button;
-          buttonLine[i] = number;
-          return;
-        }
-        problem(number, "unknown setting " + Quote(key) + ", ignored");
-        return;
-      }
-      const auto index = size_t(action - actions.begin());
-      std::vector<int32_t> keys;
-      std::string unknown;
-      if (!ParseKeyList(value, lookup, keys, unknown)) {
-        problem(number, (unknown.empty() ? std::string("an empty key name")
-                                         : "unknown key name " + Quote(unknown)) +
-                            " for " + key + ", its default keys are used");
-        settings.keys[index] = DefaultKeys(static_cast<Action>(index), lookup);
-        bindingLine[index] = 0;
-        return;
-      }
-      settings.keys[index] = std::move(keys);
-      bindingLine[index] = number;
+    return setting == kFileSettings.end() ? nullptr : &*setting;
+  }
+  // The action whose setting, as settingOf names it, the key is.
+  static std::optional<size_t> ActionNamedBy(std::string_view key,
+                                             std::string (*settingOf)(Action)) {
+    for (size_t i = 0; i < kActionCount; ++i) {
+      if (key == settingOf(static_cast<Action>(i))) return i;
     }
-  });
+    return std::nullopt;
+  }
+
+  void Problem(int line, const std::string& what) {
+    if (listed_ == kMaxSettingsProblems) {
+      ++unlisted_;
+      return;
+    }
+    ++listed_;
+    problems_.push_back("line " + std::to_string(line) + ": " + what);
+  }
+
+  // An action's keys; a list with a name that is not a key gives the action its defaults.
+  void TakeKeys(int number, std::string_view key, size_t action, std::string_view value) {
+    std::vector<int32_t> keys;
+    std::string unknown;
+    if (!ParseKeyList(value, lookup_, keys, unknown)) {
+      Problem(number, (unknown.empty() ? std::string("an empty key name")
+                                       : "unknown key name " + Quote(unknown)) +
+                          " for " + std::string(key) + ", its default keys are used");
+      settings_.keys[action] = DefaultKeys(static_cast<Action>(action), lookup_);
+      bindingLine_[action] = 0;
+      return;
+    }
+    settings_.keys[action] = std::move(keys);
+    bindingLine_[action] = number;
+  }
+
+  // An action's controller button, or none; false for a name that is neither.
+  bool TakeButton(int number, size_t action, std::string_view value) {
+    const std::string name = Lower(value);
+    const int button = name == "none" ? kNoButton : ButtonFromName(name);
+    if (button == kNoButton && name != "none") return false;
+    settings_.buttons[action] = button;
+    buttonLine_[action] = number;
+    return true;
+  }
 
   // A key serves one action only. The file's bindings claim their keys in the order of their
   // lines; one that wants a key already claimed goes back to its defaults. Defaults then take
   // their keys, less those the file gave to another action.
-  std::vector<size_t> bound;
-  for (size_t i = 0; i < kActionCount; ++i) {
-    if (bindingLine[i] != 0) bound.push_back(i);
-  }
-  std::sort(bound.begin(), bound.end(),
-            [&](size_t a, size_t b) { return bindingLine[a] < bindingLine[b]; });
-  std::vector<int32_t> taken;
-  auto isTaken = [&](int32_t code) {
-    return std::find(taken.begin(), taken.end(), code) != taken.end();
-  };
-  for (const size_t i : bound) {
-    const auto& keys = settings.keys[i];
-    if (std::any_of(keys.begin(), keys.end(), isTaken)) {
-      problem(bindingLine[i], std::string("a key of ") + Actions()[i].key +
-                                  " is bound to another action, its default keys are used");
-      bindingLine[i] = 0;
-      continue;
+  void KeepKeysApart() {
+    std::vector<size_t> bound;
+    for (size_t i = 0; i < kActionCount; ++i) {
+      if (bindingLine_[i] != 0) bound.push_back(i);
     }
-    taken.insert(taken.end(), keys.begin(), keys.end());
+    std::sort(bound.begin(), bound.end(),
+              [&](size_t a, size_t b) { return bindingLine_[a] < bindingLine_[b]; });
+    std::vector<int32_t> taken;
+    auto isTaken = [&](int32_t code) {
+      return std::find(taken.begin(), taken.end(), code) != taken.end();
+    };
+    for (const size_t i : bound) {
+      const auto& keys = settings_.keys[i];
+      if (std::any_of(keys.begin(), keys.end(), isTaken)) {
+        Problem(bindingLine_[i], std::string("a key of ") + Actions()[i].key +
+                                     " is bound to another action, its default keys are used");
+        bindingLine_[i] = 0;
+        continue;
+      }
+      taken.insert(taken.end(), keys.begin(), keys.end());
+    }
+    for (size_t i = 0; i < kActionCount; ++i) {
+      if (bindingLine_[i] != 0) continue;
+      settings_.keys[i] = DefaultKeys(static_cast<Action>(i), lookup_);
+      std::erase_if(settings_.keys[i], isTaken);
+    }
   }
-  for (size_t i = 0; i < kActionCount; ++i) {
-    if (bindingLine[i] != 0) continue;
-    settings.keys[i] = DefaultKeys(static_cast<Action>(i), lookup);
-    std::erase_if(settings.keys[i], isTaken);
-  }
+
   // A controller button serves one action too: the later line gives way, to its action's default
   // button where that is free, else to none.
-  for (size_t i = 0; i < kActionCount; ++i) {
-    for (size_t j = 0; j < kActionCount; ++j) {
-      const int button = settings.buttons[i];
-      if (i == j || button == kNoButton || settings.buttons[j] != button) continue;
-      const size_t later = buttonLine[i] >= buttonLine[j] ? i : j;
-      if (buttonLine[later] != 0) {
-        problem(buttonLine[later], "the button of " + ButtonSettingOf(static_cast<Action>(later)) +
-                                       " is bound to another action, its default is used");
+  void KeepButtonsApart() {
+    auto& buttons = settings_.buttons;
+    for (size_t i = 0; i < kActionCount; ++i) {
+      for (size_t j = 0; j < kActionCount; ++j) {
+        const int button = buttons[i];
+        if (i == j || button == kNoButton || buttons[j] != button) continue;
+        const size_t later = buttonLine_[i] >= buttonLine_[j] ? i : j;
+        if (buttonLine_[later] != 0) {
+          Problem(buttonLine_[later], "the button of " +
+                                          ButtonSettingOf(static_cast<Action>(later)) +
+                                          " is bound to another action, its default is used");
+        }
+        const int standard = ButtonFromName(kDefaultButtons[later]);
+        const bool free = std::find(buttons.begin(), buttons.end(), standard) == buttons.end();
+        buttons[later] = free ? standard : kNoButton;
+        buttonLine_[later] = 0;
       }
-      const int standard = ButtonFromName(kDefaultButtons[later]);
-      const bool free = std::find(settings.buttons.begin(), settings.buttons.end(), standard) ==
-                        settings.buttons.end();
-      settings.buttons[later] = free ? standard : kNoButton;
-      buttonLine[later] = 0;
     }
   }
-  if (unlisted > 0) problems.push_back(std::to_string(unlisted) + " more problems not listed");
-  return settings;
+
+  const KeyLookup& lookup_;
+  std::vector<std::string>& problems_;
+  Settings settings_;
+  std::array<int, kActionCount> bindingLine_{};  // line that bound each action; 0: its default
+  std::array<int, kActionCount> buttonLine_{};   // line that gave each action its button
+  size_t listed_ = 0;                            // problems listed
+  size_t unlisted_ = 0;                          // and those only counted
+};
+
+}  // namespace
+
+Settings ParseSettings(std::string_view text, const KeyLookup& lookup,
+                       std::vector<std::string>& problems) {
+  SettingsReader reader(lookup, problems);
+  ForEachLine(text, [&](int number, std::string_view line) { reader.Read(number, line); });
+  return reader.Finish();
 }
 
 std::string UpdateSettingsText(std::string_view text,
@@ -481,61 +511,6 @@ std::string UpdateSettingsText(std::string_view text,
   return out;
 }
 
-std::optional<Action> BindKey(Settings& settings, Action action, int32_t key) {
-  auto& mine = settings.keys[static_cast<size_t>(action)];
-  const std::optional<int32_t> former =
-      mine.empty() ? std::nullopt : std::optional<int32_t>(mine.front());
-  std::optional<Action> swapped;
-  for (size_t i = 0; i < kActionCount; ++i) {
-    auto& theirs = settings.keys[i];
-    const auto at = std::find(theirs.begin(), theirs.end(), key);
-    if (static_cast<Action>(i) == action || at == theirs.end()) continue;
-    swapped = static_cast<Action>(i);
-    if (former) {
-      *at = *former;
-    } else {
-      theirs.erase(at);
-    }
-  }
-  if (former) mine.erase(mine.begin());
-  std::erase(mine, key);
-  mine.insert(mine.begin(), key);
-  return swapped;
-}
-
-std::optional<Action> BindButton(Settings& settings, Action action, int button) {
-  auto& buttons = settings.buttons;
-  const int former = buttons[static_cast<size_t>(action)];
-  std::optional<Action> swapped;
-  for (size_t i = 0; i < kActionCount; ++i) {
-    if (static_cast<Action>(i) == action || buttons[i] != button) continue;
-    swapped = static_cast<Action>(i);
-    buttons[i] = former;
-  }
-  buttons[static_cast<size_t>(action)] = button;
-  return swapped;
-}
-
-std::vector<std::pair<std::string, std::string>> ControlLines(
-    const Settings& settings, const std::function<std::string(int32_t key)>& keyName) {
-  std::vector<std::pair<std::string, std::string>> lines;
-  lines.emplace_back("scaling", ScalingName(settings.scaling));
-  lines.emplace_back("input_latency", InputLatencyName(settings.inputLatency));
-  lines.emplace_back("pause_on_focus_loss", YesNo(settings.pauseOnFocusLoss));
-  lines.emplace_back("reduce_flashing", YesNo(settings.reduceFlashing));
-  for (size_t i = 0; i < kActionCount; ++i) {
-    std::vector<std::string> names;
-    for (const int32_t key : settings.keys[i]) names.push_back(keyName(key));
-    // An action left without keys is not written: the file would give it its defaults.
-    if (!names.empty())
-      lines.emplace_back(KeySettingOf(static_cast<Action>(i)), FormatKeyList(names));
-    const std::string_view button = ButtonName(settings.buttons[i]);
-    lines.emplace_back(ButtonSettingOf(static_cast<Action>(i)),
-                       button.empty() ? "none" : std::string(button));
-  }
-  return lines;
-}
-
 std::string KeySettingOf(Action action) { return Actions()[static_cast<size_t>(action)].key; }
 
 std::string ButtonSettingOf(Action action) { return "pad_" + KeySettingOf(action).substr(4); }
@@ -553,15 +528,6 @@ int ButtonFromName(std::string_view name) {
   return kNoButton;
 }
 
-std::string FormatKeyList(const std::vector<std::string>& names) {
-  std::string list;
-  for (const std::string& name : names) {
-    if (!list.empty()) list += ", ";
-    list += name.find(',') == std::string::npos ? name : "Comma";
-  }
-  return list;
-}
-
 std::string_view ScalingName(Scaling scaling) {
   switch (scaling) {
     case Scaling::kFit:
@@ -572,55 +538,6 @@ std::string_view ScalingName(Scaling scaling) {
       break;
   }
   return "sharp";
-}
-
-std::string_view InputLatencyName(InputLatency latency) {
-  return latency == InputLatency::kLow ? "low" : "standard";
-}
-
-std::string_view YesNo(bool yes) { return yes ? "yes" : "no"; }
-
-std::string FormatWindowSize(WindowSize size) {
-  return std::to_string(size.width) + "x" + std::to_string(size.height);
-}
-
-std::optional<std::string> ReadSettingsFile(const std::filesystem::path& path,
-                                            std::vector<std::string>& problems, bool* whole) {
-  if (whole != nullptr) *whole = true;
-  auto notWhole = [&](const std::string& what) {
-    problems.push_back(what);
-    if (whole != nullptr) *whole = false;
-  };
-  std::FILE* file = OpenPlainFile(path.c_str());
-  if (file == nullptr) {
-    // Missing (or a link to a file not made yet): the defaults, and a file made when written.
-    if (errno == ENOENT) return std::nullopt;
-    notWhole(std::string("cannot be read (") + OpenFailure(errno) +
-             "), the defaults are used and the file is left as it is");
-    return std::nullopt;
-  }
-  // One byte past the limit tells a file over it, whatever size the system reports.
-  std::string text(kMaxSettingsFile + 1, '\0');
-  text.resize(std::fread(text.data(), 1, text.size(), file));
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) {
-    notWhole("could not be read whole, it is left as it is");
-  } else if (text.size() > kMaxSettingsFile) {
-    text.resize(kMaxSettingsFile);
-    notWhole("longer than " + std::to_string(kMaxSettingsFile >> 20) +
-             " MB, the rest ignored and the file left as it is");
-  }
-  text.shrink_to_fit();
-  return text;
-}
-
-WriteResult WriteSettingsFile(const std::filesystem::path& path, std::string_view text,
-                              bool readWhole) {
-  if (!readWhole) {
-    return RefuseToWrite(path.string(), "it was not read whole, so it is left as it is");
-  }
-  return WriteFileSafely(path.string(), text);
 }
 
 }  // namespace platform
