@@ -3,7 +3,8 @@
 // processor time of one core: from the start to the last minute at once (nothing kept yet), Right
 // pressed again and again up to it (the slowest press), ten seconds back from within the last
 // minute, ten seconds on and back there, a jump back once the replay has played to its end, and
-// the jump to the last minute once the look-ahead of a watched replay has run to the end.
+// the jump to the last minute once the look-ahead of a watched replay has run to the end; and a
+// take-over 25 minutes in: from the key to the first frame played live, shown.
 // Each part runs in a child process.
 // Run it on one core: taskset -c 1 bench_replay_seek [FOLDER_WITH_DATA]
 #include <sys/wait.h>
@@ -125,6 +126,59 @@ double WatchThenJump(uint32_t to, bool timeJump) {
   return result;
 }
 
+// Watches the recorded replay until the look-ahead has run to the end, jumps to `at`, and takes
+// the ship over there (as the take-over key does at the next frame): the processor time from the
+// key to the end of the first frame played live, drawn and presented, and that frame's alone.
+struct TakeOverTimes {
+  double toFirstLiveFrame = 0;
+  double watchedFrame = 0;  // a frame of the replay just before, for comparison
+};
+TakeOverTimes TakeOverAt(uint32_t at) {
+  std::string error;
+  auto replay = ReadReplayFile(kRecorded, error);
+  if (!replay) std::exit(1);
+  uint32_t loopFrames = 0;
+  UseHeadless([] { return kPadButton1 | kPadUp; }, &loopFrames);
+  auto game = std::make_unique<ReplayGame>();
+  game->OfferPractice();
+  game->practice.path.clear();
+  game->replays.folder.clear();
+  game->PlayReplay(std::move(*replay), true);
+  const uint32_t last = game->replays.playing->frameCount - 1;
+  TakeOverTimes times;
+  double start = 0;
+  enum { kLooking, kWatching, kTaking } step = kLooking;
+  game->afterFrame = [&](GameFrame&) {
+    ++loopFrames;
+    const double now = ThreadCpuSeconds();
+    if (step == kLooking) {
+      if (game->replays.LookedAheadTo() < last) {
+        game->replays.LookAhead(*game,
+                                std::chrono::steady_clock::now() + std::chrono::milliseconds(8));
+        return true;
+      }
+      game->replays.SeekTo(*game, at - 1);
+      step = kWatching;
+      start = ThreadCpuSeconds();
+      return true;
+    }
+    if (step == kWatching) {
+      times.watchedFrame = now - start;
+      game->replays.takeOverAt = game->replays.FramesPlayed();  // the key, read at the next frame
+      step = kTaking;
+      start = ThreadCpuSeconds();
+      return true;
+    }
+    times.toFirstLiveFrame = now - start;
+    if (game->replays.playing || !game->replays.TookOver()) {
+      std::fprintf(stderr, "bench_replay_seek: the replay was not taken over\n");
+    }
+    return false;
+  };
+  game->Run();
+  return times;
+}
+
 double InChild(const std::function<double()>& part) {
   int fds[2];
   if (pipe(fds) != 0) std::exit(1);
@@ -222,6 +276,12 @@ int main(int argc, char** argv) {
   const double afterLookAhead = InChild([&] { return WatchThenJump(farthest, true); });
   std::printf("watched with the look-ahead (8 ms a frame) for %.1f s, then to frame %u: %7.3f s\n",
               watched, farthest, afterLookAhead);
+  const uint32_t minute25 = 25 * kMinute;
+  const double tookOver = InChild([&] { return TakeOverAt(minute25).toFirstLiveFrame; });
+  const double watchedFrame = InChild([&] { return TakeOverAt(minute25).watchedFrame; });
+  std::printf("take-over at minute 25 (frame %u), after the look-ahead: key to first live frame "
+              "%7.4f s (a watched frame: %7.4f s)\n",
+              minute25, tookOver, watchedFrame);
   std::remove(kRecorded);
   return 0;
 }

@@ -4,6 +4,7 @@
 #include "frame/game_frame.h"
 
 #include <cstdio>
+#include <string>
 
 #include "frame/key_hints.h"
 #include "frame/load_failure.h"
@@ -105,6 +106,7 @@ int GameFrame::Run() {
     if (quitRequested) break;
     FollowPauseRequests();
     if (paused) FollowGiveUpRequest();
+    if (paused) FollowRestartRequest();
     // The keys of a watched replay may end the pause.
     if (paused && replayHooks != nullptr && replayHooks->PausedFrame()) SetPaused(false);
     if (paused) {
@@ -150,7 +152,7 @@ bool GameFrame::MayPause() const {
 }
 
 void GameFrame::DrawReplayMarks() {
-  if (replayHooks != nullptr && replayHooks->Watched()) replayHooks->DrawMarks();
+  if (replayHooks != nullptr) replayHooks->DrawMarks();
 }
 
 void GameFrame::StartFirstScene() {
@@ -179,9 +181,26 @@ void GameFrame::FollowGiveUpRequest() {
   }
 }
 
+void GameFrame::FollowRestartRequest() {
+  if (!MayRestart()) return;
+  // It acts where the button comes up again, so the game restarted does not begin with it held
+  // (the third button is the bomb's).
+  const bool down = (PadState() & actionButton3) != 0;
+  if (!down && restartPressed_) {
+    restartRequested = true;
+    SetPaused(false);
+  } else if (!down) {
+    restartArmed_ = true;
+  } else if (restartArmed_) {
+    restartPressed_ = true;
+  }
+}
+
 void GameFrame::SetPaused(bool pause) {
   paused = pause;
   giveUpArmed_ = false;
+  restartArmed_ = false;
+  restartPressed_ = false;
   HoldClock(pause);
   PauseSounds(pause ? 1 : 0);
   // The back buffer still holds the frame last presented: the pause screen is drawn over it.
@@ -202,7 +221,8 @@ void GameFrame::DrawPauseScreen() {
     return;
   }
   const char* leave = replayHooks != nullptr ? replayHooks->PauseLeaveWords() : nullptr;
-  const int lines = MayGiveUp() || leave != nullptr ? 3 : 2;
+  // A practice's restart is a line of its own under the others.
+  const int lines = (MayGiveUp() || leave != nullptr ? 3 : 2) + (MayRestart() ? 1 : 0);
   DrawPausePanel(kPauseWordY - kPausePanelMargin,
                  kPauseLinesY + lines * kPauseLineHeight + kPausePanelMargin);
   DrawImage(kPauseWordX, kPauseWordY, pauseWord, 1);
@@ -218,6 +238,11 @@ void GameFrame::DrawPauseScreen() {
       DrawKeyHint(pauseLines[i], kPauseLineX, y, words[i], place);
     }
     y += kPauseLineHeight;
+  }
+  if (MayRestart()) {
+    DrawHintText(ActingHint(sheet::hint::kRestart), kPauseLineX, y,
+                 {kPauseLineX, y, sheet::kPauseLines[0].width, kPauseLineHeight,
+                  HintAlign::kCenter, 0, HintFont::kPrompt, false});
   }
 }
 

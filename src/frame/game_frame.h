@@ -86,6 +86,8 @@ class GameFrame {
   bool MayGiveUp() const { return replayHooks == nullptr || !replayHooks->Playing(); }
   // Pause requests act in play only, and in every scene of a game while a replay is watched.
   bool MayPause() const;
+  // Whether the pause may offer to play again from the start point (a practice game).
+  bool MayRestart() const { return replayHooks != nullptr && replayHooks->MayRestart(); }
 
   // One frame of the scene as the main loop runs it, without drawing or presenting anything:
   // what a replay that jumps plays up to the frame it jumps to.
@@ -96,6 +98,9 @@ class GameFrame {
   // The player gave the game up from the pause: the next play frame ends it as if the last ship
   // were lost.
   bool giveUpRequested = false;
+  // The player asked the pause for a practice game's start point again: the next frame begins
+  // there.
+  bool restartRequested = false;
   int32_t fpsWindowStart = 0;  // NowMillis at the first frame of the 60-frame window
   bool quitRequested = false;
   int32_t largeFont = -1;  // default face, size 100
@@ -128,9 +133,14 @@ class GameFrame {
   void SetPaused(bool pause);
   // The second button, pressed while paused (after a paused frame without it), gives the game up.
   void FollowGiveUpRequest();
+  // The third button, pressed and let go while paused in a practice game, plays again from its
+  // start point.
+  void FollowRestartRequest();
   void DrawPauseScreen();
-  // A watched replay's marks, over the frame or the pause screen.
+  // The replays' marks (a watched replay's, a practice's), over the frame or the pause screen.
   void DrawReplayMarks();
   bool giveUpArmed_ = false;  // a paused frame without the second button has passed
+  bool restartArmed_ = false;  // a paused frame without the third button has passed
+  bool restartPressed_ = false;  // then the third button went down: it restarts where it comes up
   void DrawDarkening();
 };

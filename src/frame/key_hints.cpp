@@ -80,7 +80,9 @@ std::optional<sheet::hint::KeyNames> ActingKeyNames() {
   const auto down = ActingName(kPadDown);
   const auto right = ActingName(kPadRight);
   const auto leave = ActingName(kPadButton2);
-  if (!button1 || !button2 || !button3 || !pause || !up || !left || !down || !right || !leave) {
+  const auto takeOver = ActingName(kPadButton1);
+  if (!button1 || !button2 || !button3 || !pause || !up || !left || !down || !right || !leave ||
+      !takeOver) {
     return std::nullopt;
   }
   sheet::hint::KeyNames names;
@@ -89,6 +91,7 @@ std::optional<sheet::hint::KeyNames> ActingKeyNames() {
   names.button3 = *button3;
   names.pause = *pause;
   names.leave = *leave;
+  names.takeOver = *takeOver;
   const bool pad = ControllerUsedLast();
   if (*up != "UP" || *left != "LEFT" || *down != "DOWN" || *right != "RIGHT") {
     names.move = *up + "/" + *left + "/" + *down + "/" + *right;
@@ -99,6 +102,7 @@ std::optional<sheet::hint::KeyNames> ActingKeyNames() {
     names.replays = "BACK";
     names.controls = "Y";
     names.deleting = "Y";
+    names.practice = "X";
   }
   if (*up != "UP" || *down != "DOWN") names.upDown = *up + "/" + *down;
   if (*left != "LEFT" || *right != "RIGHT") names.leftRight = *left + "/" + *right;

@@ -175,11 +175,12 @@ constexpr std::array<SheetRect, 54> kConfigGlyphs = [] {
 // ---- The pictures that name keys (menus, shell, the pause) --------------------------------------
 // Each hint's words, with the keys it names as placeholders: {1}, {2} and {3} the keys of the
 // first, second and third action button, {P} the pause key, {MOVE} the direction keys, {UD} and
-// {LR} the up/down and left/right keys, {R} and {K} the keys of the replays and controls screens,
-// {DEL} the key that deletes a replay, {LEAVE} the key of the second button itself (what leaves a
-// watched replay, whatever the button assignment). The generator draws each picture from its
-// words with today's keys; the game draws that picture while those keys act, and the words with
-// the keys that act from the hint fonts below otherwise.
+// {LR} the up/down and left/right keys, {R}, {K} and {L} the keys of the replays screen, the
+// controls screen and the level practice, {DEL} the key that deletes a replay, {LEAVE} and {TAKE}
+// the keys of the second and first button themselves (what leaves and what takes over a watched
+// replay, whatever the button assignment). The generator draws each picture from its words with
+// today's keys; the game draws that picture while those keys act, and the words with the keys that
+// act from the hint fonts below otherwise.
 namespace hint {
 constexpr const char* kPrompt = "PUSH {1} KEY";                                   // menu.bmp
 // under.bmp
@@ -206,9 +207,19 @@ constexpr const char* kWatchFromList =
     "TAB: 4X   {P}: PAUSE   {LR}: 10 S BACK/ON   {LEAVE}: LIST   ESC: QUIT";
 constexpr const char* kWatchFromFile =
     "TAB: 4X   {P}: PAUSE   {LR}: 10 S BACK/ON   {LEAVE}: TITLE   ESC: QUIT";
+// The same where the watcher may take the replay over (no picture: always the fonts).
+constexpr const char* kWatchFromListTakeOver =
+    "TAB: 4X  {P}: PAUSE  {LR}: 10 S  {TAKE}: TAKE OVER  {LEAVE}: LIST";
+constexpr const char* kWatchFromFileTakeOver =
+    "TAB: 4X  {P}: PAUSE  {LR}: 10 S  {TAKE}: TAKE OVER  {LEAVE}: TITLE";
 // The controls screen's help bar (no picture: always the fonts).
 constexpr const char* kControlsHelp =
     "{UD}: CHOOSE     {1}: CHANGE     {LR}: OPTION     {2}: BACK TO TITLE";
+// The title's help bar where practice is offered, and the pause of a practice game under its
+// other lines (no pictures: always the fonts).
+constexpr const char* kTitleHelpWithPractice =
+    "{MOVE}: MOVE   {1}: SELECT   {R}: REPLAYS   {K}: CONTROLS   {L}: PRACTICE   ESC: QUIT";
+constexpr const char* kRestart = "{3}: RESTART";
 // The pause over a watched replay, in the give-up line's place (no picture: always the fonts).
 constexpr const char* kLeaveToList = "{LEAVE}: BACK TO LIST";
 constexpr const char* kLeaveToTitle = "{LEAVE}: BACK TO TITLE";
@@ -217,7 +228,7 @@ constexpr const char* kLeaveToTitle = "{LEAVE}: BACK TO TITLE";
 struct KeyNames {
   std::string button1 = "Z", button2 = "X", button3 = "C", pause = "P", move = "ARROWS";
   std::string upDown = "UP/DOWN", leftRight = "LEFT/RIGHT", leave = "X";
-  std::string replays = "R", controls = "K", deleting = "DEL";
+  std::string replays = "R", controls = "K", deleting = "DEL", practice = "L", takeOver = "Z";
 };
 
 // The words with the names in place of the placeholders.
@@ -229,7 +240,7 @@ inline std::string Expand(std::string_view words, const KeyNames& names) {
         {"{P}", &names.pause},
         {"{MOVE}", &names.move},   {"{UD}", &names.upDown}, {"{LR}", &names.leftRight},
         {"{LEAVE}", &names.leave}, {"{R}", &names.replays}, {"{K}", &names.controls},
-        {"{DEL}", &names.deleting}};
+        {"{DEL}", &names.deleting}, {"{L}", &names.practice}, {"{TAKE}", &names.takeOver}};
     bool replaced = false;
     for (const auto& [holder, name] : holders) {
       if (words.substr(i, holder.size()) == holder) {

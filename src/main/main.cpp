@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   SeedRandom(static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
   auto game = std::make_unique<ReplayGame>();
+  game->OfferPractice();  // L on the title, Z over a watched replay
   if (replay) game->PlayReplay(std::move(*replay), true);
   const int result = game->Run();
   if (result == -1 || game->loadFailed) {

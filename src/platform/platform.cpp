@@ -392,6 +392,16 @@ void InjectInput(int pad, uint32_t millis) {
 
 void StopInjectingInput() { Shared().injecting = false; }
 
+void ContinueClockFrom(uint32_t millis) {
+  auto& s = Shared();
+  s.injecting = false;
+  if (s.clockHeld) {
+    s.clockHeldAt = millis;
+  } else {
+    s.clockHeldTotal = ActiveBackend().NowMillis() - millis;
+  }
+}
+
 int ReadDevicePad() { return ActiveBackend().ReadPad() & 0xFFFF; }
 
 bool SkipPixelWork(bool skip) { return std::exchange(Shared().skipPixelWork, skip); }

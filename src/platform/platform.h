@@ -131,11 +131,12 @@ constexpr int kKeyTab = 15;  // fast-forward while a replay is watched
 constexpr int kKeyReplays = 19;  // R, or a controller's Back (Select): the replays screen
 constexpr int kKeyControls = 20;  // K, or a controller's Y: the controls screen
 constexpr int kKeyDelete = 21;  // Delete, or a controller's Y: deletes the replay chosen
+constexpr int kKeyPractice = 38;  // L, or a controller's X: the title's level practice
 
 // ReadPad(0x1001): the pad state above in the low 16 bits.
 int ReadPad(int which);
 // Non-zero while the key is held (or went down since the frame began): kKeyEscape, kKeyTab,
-// kKeyReplays, kKeyControls or kKeyDelete.
+// kKeyReplays, kKeyControls, kKeyDelete or kKeyPractice.
 int IsKeyDown(int key);
 // A millisecond clock; differences are taken modulo 2^32. It stands still while held (below).
 uint32_t NowMillis();
@@ -224,6 +225,9 @@ int LastPadRead();
 // the next call or StopInjectingInput: a replay plays its recorded frames through these.
 void InjectInput(int pad, uint32_t millis);
 void StopInjectingInput();
+// Stops injecting, and the clock goes on from `millis` as if it had always been there: a watched
+// replay taken over by the player plays on live from the replay's clock, without a jump.
+void ContinueClockFrom(uint32_t millis);
 // The pad state of the devices themselves, whatever InjectInput serves the game: the keys of a
 // person watching a replay.
 int ReadDevicePad();

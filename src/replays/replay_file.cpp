@@ -437,6 +437,38 @@ std::optional<Replay> DecodeReplay(std::span<const uint8_t> bytes, std::string& 
   return replay;
 }
 
+Replay ReplayPrefix(const Replay& replay, uint32_t frames) {
+  frames = std::min(frames, replay.frameCount);
+  Replay prefix;
+  prefix.kind = replay.kind;
+  prefix.godMode = replay.godMode;
+  prefix.gameVersion = replay.gameVersion;
+  prefix.frameCounter = replay.frameCounter;
+  prefix.sceneStartMillis = replay.sceneStartMillis;
+  prefix.fpsWindowStart = replay.fpsWindowStart;
+  prefix.measuredFps = replay.measuredFps;
+  prefix.randomState = replay.randomState;
+  prefix.actionButtons = replay.actionButtons;
+  prefix.startLevel = replay.startLevel;
+  prefix.bgShown = replay.bgShown;
+  prefix.bgTarget = replay.bgTarget;
+  prefix.bgFadeAlpha = replay.bgFadeAlpha;
+  prefix.rankingTopScore = replay.rankingTopScore;
+  prefix.rankingLowestScore = replay.rankingLowestScore;
+  prefix.speedScaleTable = replay.speedScaleTable;
+  prefix.firstFrameMillis = replay.firstFrameMillis;
+  RunCursor pads(replay.pads), steps(replay.clockSteps);
+  for (uint32_t f = 0; f < frames; ++f) {
+    prefix.pads.Append(pads.Next());
+    prefix.clockSteps.Append(steps.Next());
+  }
+  prefix.frameCount = frames;
+  prefix.syncCodes.assign(replay.syncCodes.begin(),
+                          replay.syncCodes.begin() + std::min<size_t>(replay.syncCodes.size(),
+                                                                      frames / kSyncInterval));
+  return prefix;
+}
+
 uint64_t ReplayLengthMillis(const Replay& replay) {
   uint64_t millis = 0;
   for (const auto& run : replay.clockSteps.Runs()) millis += uint64_t(run.frames) * run.value;

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/game_kind.h"
+
 // Version 2 added the kind (byte 102) and the take-over frame (a 32-bit number at byte 4116);
 // version 1 files are still read, as games.
 constexpr uint16_t kReplayFormatVersion = 2;
@@ -30,13 +32,7 @@ enum class ReplayEnding : uint8_t {
   kGameClear = 3,
 };
 
-// Which kind of game a replay holds. Only kGame may enter the ranking: practice is kept apart.
-// The numbers are the file's (byte 102 of a version 2 file).
-enum class ReplayKind : uint8_t {
-  kGame = 0,           // from the title, at level 1 (or the runner's --level)
-  kLevelPractice = 1,  // started at a level chosen among those reached
-  kTakeOver = 2,       // a replay watched up to takeOverFrame, then played on by the player
-};
+// Which kind of game a replay holds (shell/game_kind.h: a game, or a practice of either kind).
 const char* ReplayKindName(ReplayKind kind);  // "game", "level practice", "take-over"
 
 // Marks a frame's pad state: the player gave the game up from the pause just before that frame.
@@ -142,6 +138,9 @@ std::vector<uint8_t> EncodeReplay(const Replay& replay);
 // A replay from a file's bytes, or nothing with a one-line reason in error (damaged, truncated,
 // an unknown format version). Memory used stays within a small multiple of the input's size.
 std::optional<Replay> DecodeReplay(std::span<const uint8_t> bytes, std::string& error);
+// The replay's first `frames` frames (at most its length): its starting state, pads, clock steps
+// and the sync codes within them, ending cut short; what a take-over's replay begins with.
+Replay ReplayPrefix(const Replay& replay, uint32_t frames);
 // The recorded clock from the first frame to the last, in milliseconds.
 uint64_t ReplayLengthMillis(const Replay& replay);
 // Reads and decodes a replay file; the reason names the file.

@@ -209,6 +209,7 @@ std::vector<ReplayListing> ListReplays(const std::string& folder) {
       entry.finalScore = replay->finalScore;
       entry.startLevel = replay->startLevel;
       entry.ending = replay->ending;
+      entry.kind = replay->kind;
       entry.frameCount = replay->frameCount;
       entry.lengthMillis = ReplayLengthMillis(*replay);
       entry.gameVersion = replay->gameVersion;

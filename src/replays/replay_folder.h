@@ -51,6 +51,7 @@ struct ReplayListing {
   uint32_t finalScore = 0;
   int16_t startLevel = 1;
   ReplayEnding ending = ReplayEnding::kCutShort;
+  ReplayKind kind = ReplayKind::kGame;
   uint32_t frameCount = 0;
   uint64_t lengthMillis = 0;  // the recorded clock from the first frame to the last
   std::string gameVersion;    // of the game that recorded it

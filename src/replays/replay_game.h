@@ -42,6 +42,16 @@ class ReplayGame : public ShootGame {
   // Says on standard error, once each, how the sendings that came to an end ended.
   void ReportBoardEnds();
 
+  // Practice as the replays see it (replay_practice.cpp): the take-over key is offered too; the
+  // level a game of the player's own reached is noted (never a practice's, never a replay's); a
+  // practice game ends, plays again from its start point when the pause asks, and shows its mark.
+  void OfferPractice() override;
+  void NoteLevelReached();
+  void EndPractice();
+  bool MayRestartPractice() const;
+  void RestartPractice();
+  void DrawPracticeMark();
+
   // Every game recorded; a replay to play instead of the logo and title.
   ReplaySession replays;
   ReplayScreen replayScreen;
@@ -59,13 +69,14 @@ class ReplayGame : public ShootGame {
    public:
     explicit Hooks(ReplayGame& game) : game_(game) {}
     bool StartInstead() override;
-    void BeginFrame() override { game_.replays.BeginFrame(game_); }
-    void EndFrame() override { game_.replays.EndFrame(game_); }
+    void BeginFrame() override;
+    void EndFrame() override;
     void EndOfRun() override { game_.replays.EndOfRun(game_); }
     bool Playing() const override { return game_.replays.playing.has_value(); }
     bool Watched() const override { return game_.replays.playing && game_.replays.watching; }
     const char* PauseLeaveWords() const override { return game_.PauseLeaveWords(); }
-    void DrawMarks() override { game_.DrawReplayMarks(); }
+    bool MayRestart() const override { return game_.MayRestartPractice(); }
+    void DrawMarks() override;
     bool PausedFrame() override { return game_.replays.PausedFrame(); }
     void LoadPictures() override { game_.LoadReplayPictures(); }
     void EnterScreen() override { game_.EnterReplays(); }

@@ -72,6 +72,7 @@ void ReplaySession::Rewind(ShootGame& game) {
   actionButton3 = r.actionButtons[2];
   game.enemyManager.startLevel = r.startLevel;
   game.player.godMode = r.godMode;
+  game.practice.kind = r.kind;  // a practice never enters the ranking
   savedRecord.rankScore[0] = r.rankingTopScore;
   savedRecord.rankScore[kLowestRankingEntry] = r.rankingLowestScore;
 
@@ -110,6 +111,10 @@ void ReplaySession::FollowWatcherKeys() {
   const int pressed = pad & ~watcherPad_;
   watcherPad_ = pad;
   if ((pressed & kPadButton2) != 0) leaveNext_ = true;
+  // Only a replay that still matches the game may be taken over: its file must verify.
+  if ((pressed & kPadButton1) != 0 && takeOverOffered && verdict.matched && !verdict.finished) {
+    takeOverNext_ = true;
+  }
   if ((pressed & kPadRight) != 0) seekNext_ = FrameAfter(kJumpMillis);
   if ((pressed & kPadLeft) != 0) seekNext_ = FrameAfter(-kJumpMillis);
 }
@@ -117,12 +122,13 @@ void ReplaySession::FollowWatcherKeys() {
 bool ReplaySession::PausedFrame() {
   if (!playing || !watching) return false;
   FollowWatcherKeys();
-  return leaveNext_ || seekNext_.has_value();
+  return leaveNext_ || seekNext_.has_value() || takeOverNext_;
 }
 
 void ReplaySession::StopWatching(ShootGame& game) {
   leaveNext_ = false;
   seekNext_.reset();
+  takeOverNext_ = false;
   const bool backToList = fromList;
   EndOfRun(game);
   // The rest, for the game that goes on after a replay watched and left. The program's --replay
@@ -143,6 +149,7 @@ void ReplaySession::StopWatching(ShootGame& game) {
   game.effectManager.ResetEffects();
   game.score = watcher_.score;
   game.highScore = watcher_.highScore;
+  game.practice.kind = ReplayKind::kGame;
   playing.reset();
   clock_ = ReplayClock();
   snapshots_.clear();
@@ -237,7 +244,11 @@ void ReplaySession::BeginFrame(ShootGame& game) {
       SeekTo(game, *seekNext_);
       seekNext_.reset();
     }
+    // Taken over in play only: the screens that end a game leave the player nothing to do.
+    if (takeOverNext_ && game.scene == static_cast<int32_t>(Scene::kPlay)) TakeOver(game);
+    takeOverNext_ = false;
   }
+  if (playing && takeOverAt && framesPlayed_ == *takeOverAt && verdict.matched) TakeOver(game);
   if (playing) {
     if (watching) {
       fastForward_ = IsKeyDown(kKeyTab) != 0;
@@ -265,17 +276,22 @@ void ReplaySession::EndOfRun(ShootGame& game) {
     StopInjectingInput();
     SetFramesPerPresent(1);
     fastForward_ = false;
-    if (restoreWatcher_) {
-      // The watcher's ranking and buttons come back whenever the replay ends (save.dat may be
-      // written after it).
-      const WatcherState& w = watcher_;
-      savedRecord.rankScore[0] = w.topScore;
-      savedRecord.rankScore[kLowestRankingEntry] = w.lowestScore;
-      actionButton1 = w.actionButtons[0];
-      actionButton2 = w.actionButtons[1];
-      actionButton3 = w.actionButtons[2];
-      recordGames = w.recordGames;
-      restoreWatcher_ = false;
-    }
+    GiveBackWatcher();
   }
+  // The ranking scores of a taken-over replay must not reach save.dat either.
+  if (takeOver_) GiveBackWatcher();
+}
+
+void ReplaySession::GiveBackWatcher() {
+  if (!restoreWatcher_) return;
+  // The watcher's ranking and buttons come back whenever the replay ends (save.dat may be
+  // written after it).
+  const WatcherState& w = watcher_;
+  savedRecord.rankScore[0] = w.topScore;
+  savedRecord.rankScore[kLowestRankingEntry] = w.lowestScore;
+  actionButton1 = w.actionButtons[0];
+  actionButton2 = w.actionButtons[1];
+  actionButton3 = w.actionButtons[2];
+  recordGames = w.recordGames;
+  restoreWatcher_ = false;
 }

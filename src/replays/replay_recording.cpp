@@ -19,6 +19,7 @@
 
 void ReplaySession::StartRecording(const ShootGame& game) {
   Replay& r = recording_.emplace();
+  r.kind = game.practice.kind;
   r.godMode = game.player.godMode;
   r.gameVersion = kGameVersion;
   r.frameCounter = frameCounter;

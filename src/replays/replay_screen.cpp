@@ -55,6 +55,7 @@ constexpr HintPlace kOtherVersionPlace{kWatchKeysX, 414, 512, 24, HintAlign::kRi
 uint32_t White() { return MakeColor(236, 242, 255); }
 uint32_t Gold() { return MakeColor(255, 214, 96); }
 uint32_t Grey() { return MakeColor(120, 124, 140); }
+uint32_t PracticeBlue() { return MakeColor(120, 220, 255); }
 uint32_t Edge() { return MakeColor(0, 0, 0); }
 
 std::string Clock(uint64_t millis) {
@@ -73,7 +74,11 @@ std::string When(uint64_t secondsSince1970) {
   return text;
 }
 
-const char* EndingWords(ReplayEnding ending) {
+// A practice says so where a game says how it ended: practice is never ranked.
+const char* EndingWords(const ReplayListing& entry) {
+  if (entry.kind == ReplayKind::kLevelPractice) return "PRACTICE";
+  if (entry.kind == ReplayKind::kTakeOver) return "TAKE-OVER";
+  const ReplayEnding ending = entry.ending;
   switch (ending) {
     case ReplayEnding::kGameOver: return "GAME OVER";
     case ReplayEnding::kEnteredRanking: return "RANKED";
@@ -134,11 +139,12 @@ void DrawEntry(const ReplayScreen& screen, const ReplayListing& entry, int y) {
     return;
   }
   const bool ranked = entry.ending == ReplayEnding::kEnteredRanking;
-  const uint32_t colour = ranked ? Gold() : White();
+  const bool practice = entry.kind != ReplayKind::kGame;
+  const uint32_t colour = ranked ? Gold() : practice ? PracticeBlue() : White();
   Text(kDateX, y, When(entry.recordedAt), colour, screen.font);
   Text(kScoreX, y, std::to_string(entry.finalScore), colour, screen.font);
   Text(kLevelX, y, "LV " + std::to_string(entry.startLevel), colour, screen.font);
-  Text(kEndingX, y, EndingWords(entry.ending), colour, screen.font);
+  Text(kEndingX, y, EndingWords(entry), colour, screen.font);
   if (ranked) {
     // The ranked mark: a small gold diamond before the word.
     const int cx = kEndingX - 12, cy = y + 11;
@@ -391,9 +397,16 @@ void ReplayGame::DrawReplayMarks() {
   const ReplayScreen& screen = replayScreen;
   DrawImage(4, 396, screen.badgeImage, 1);
   if (replays.FastForwarding()) DrawFastForwardMark();
-  DrawKeyHint(screen.watchKeys[replays.fromList ? 0 : 1], kWatchKeysX, 456,
-              replays.fromList ? sheet::hint::kWatchFromList : sheet::hint::kWatchFromFile,
-              kWatchKeysPlace);
+  if (replays.takeOverOffered) {
+    // The take-over key joins the bar; Escape, which ends the program anywhere, leaves it.
+    DrawHintText(ActingHint(replays.fromList ? sheet::hint::kWatchFromListTakeOver
+                                             : sheet::hint::kWatchFromFileTakeOver),
+                 kWatchKeysX, 456, kWatchKeysPlace);
+  } else {
+    DrawKeyHint(screen.watchKeys[replays.fromList ? 0 : 1], kWatchKeysX, 456,
+                replays.fromList ? sheet::hint::kWatchFromList : sheet::hint::kWatchFromFile,
+                kWatchKeysPlace);
+  }
   // The progress bar with the time played and the length.
   const uint64_t length = replays.LengthMillis();
   const uint64_t at = replays.MillisAt(replays.FramesPlayed() == 0 ? 0 : replays.FramesPlayed() - 1);

@@ -106,6 +106,10 @@ void ReplaySession::SeekTo(ShootGame& game, uint32_t frame) {
       PlayUnseenFrame(game);
     }
   }
+  FollowMusicAfterJump(musicBefore);
+}
+
+void ReplaySession::FollowMusicAfterJump(int32_t musicBefore) {
   // The music of the frame jumped to plays on from where it is in that frame; effects start
   // again with the frames shown.
   if (currentMusic != musicBefore) {

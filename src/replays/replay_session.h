@@ -1,9 +1,11 @@
 // Replays as the game makes and plays them: every game is recorded from its first frame of play
 // to the end of its game-over (or game-clear) screen and written to replays/ when it ends; a
 // replay to play starts the program in that first frame, serves the recorded pad states and clock
-// to the game, and checks the sync codes and the final score as it goes. Its work is spread by
-// job: replay_recording.cpp, replay_playing.cpp (playing, verifying, the watcher's keys) and
-// replay_seeking.cpp (jumps and the look-ahead).
+// to the game, and checks the sync codes and the final score as it goes. A watched replay can be
+// taken over: from that frame on the player plays, and the game is recorded as a take-over whose
+// file begins with the frames taken over, so it verifies from its first frame. Its work is spread
+// by job: replay_recording.cpp, replay_playing.cpp (playing, verifying, the watcher's keys),
+// replay_seeking.cpp (jumps and the look-ahead) and replay_take_over.cpp.
 #pragma once
 
 #include <array>
@@ -50,6 +52,23 @@ class ReplaySession {
   // Path of the last replay written to the folder, and whether the first game's file was written.
   std::string lastWritten;
   bool firstGameWritten = false;
+
+  // ---- Taking over (replay_take_over.cpp).
+  // Z (the first button) while watching hands the ship to the watcher at that frame; only where
+  // practice is offered (the window; the runner in runs that ask for practice).
+  bool takeOverOffered = false;
+  // The runner's --take-over: after this many frames of the replay played, the script plays on.
+  std::optional<uint32_t> takeOverAt;
+  // A taken-over game is in play (until it ends): the replay's state it began from is kept.
+  bool TookOver() const { return takeOver_ != nullptr; }
+  // Plays again from the frame taken over; what was played since is kept as a replay.
+  void RestartTakeOver(ShootGame& game);
+  // A practice game restarts: what was recorded is kept (cut short), and recording starts anew
+  // with the next frame.
+  void EndRecordingForRestart(const ShootGame& game);
+  // The taken-over game has ended: the watcher's state comes back (buttons, speed table,
+  // ranking scores), as after watching.
+  void EndTakeOver(ShootGame& game);
 
   // ---- Playing.
   std::optional<Replay> playing;
@@ -117,6 +136,12 @@ class ReplaySession {
   void StartRecording(const ShootGame& game);
   void RecordFrameStart(const ShootGame& game);
   void RecordFrameEnd(const ShootGame& game);
+  // Takes the ship over at the frame played next (replay_take_over.cpp).
+  void TakeOver(ShootGame& game);
+  // After a jump: the music of the frame landed on plays on from where it is in that frame.
+  void FollowMusicAfterJump(int32_t musicBefore);
+  // The watcher's buttons, ranking scores and recording come back.
+  void GiveBackWatcher();
   void FinishRecording(const ShootGame& game, ReplayEnding ending);
   void CheckPlayedFrame(ShootGame& game);
   // The replay has ended: back to the list, or the end of the program.
@@ -139,6 +164,11 @@ class ReplaySession {
   std::shared_ptr<Snapshot> TakeSnapshot(const ShootGame& game) const;
   void KeepSnapshot(const ShootGame& game);
   void RestoreSnapshot(ShootGame& game, const Snapshot& snapshot);
+
+  // Where a taken-over game began: its state, its replay so far, the clock of its first frame.
+  struct TakeOverStart;
+  std::shared_ptr<TakeOverStart> takeOver_;
+  bool takeOverNext_ = false;  // the watcher pressed the take-over key
 
   std::optional<Replay> recording_;
   uint32_t lastMillis_ = 0;    // clock of the frame before, while recording

@@ -27,7 +27,9 @@ void ShootGame::GameOverScene() {
   effectManager.UpdateEffects();
   DrawHud();
   DrawImage(64, 160, gameEnd.gameOverImage, 1);
-  qualifiesForRanking = score > savedRecord.rankScore[kLowestRankingEntry];
+  // A practice never enters the ranking.
+  qualifiesForRanking = practice.kind == ReplayKind::kGame &&
+                        score > savedRecord.rankScore[kLowestRankingEntry];
 
   // The music fades one step of platform volume per frame and goes on playing silently. The fade
   // acts on the music that is playing: when the game ended in the very frame the level chose a new

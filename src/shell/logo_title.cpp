@@ -35,6 +35,7 @@ constexpr int16_t kStatePrompt = 4;
 constexpr int16_t kStateMenu = 5;
 constexpr int16_t kStateReplaysChosen = 6;  // R: the background fades, then the replays screen
 constexpr int16_t kStateControlsChosen = 7;  // K: the background fades, then the controls screen
+constexpr int16_t kStateLevelChoice = 8;     // L: the level a practice starts at
 
 constexpr int16_t kMenuEntries = 4;  // start, ranking, configuration, quit
 constexpr int kMenuTop = 303;        // y of the menu heading; entries follow 32 pixels apart
@@ -71,6 +72,7 @@ void ShootGame::EnterTitle() {
   title.promptAlpha = kPromptTop;
   title.replaysKeyHeld = true;
   title.controlsKeyHeld = true;
+  practice.keyHeld = true;
   inputRepeat = 1;
   ranking.page = 0;
   ranking.arrowAlpha = 304;
@@ -93,7 +95,11 @@ void ShootGame::TitleScene() {
   DrawImage(0, 0, backgrounds[BackgroundPicture::kTitle], 0);
   DarkenMenuBackground();
   DrawImage(0, 50, title.titleImage, 1);
-  DrawKeyHint(title.underImage, 0, 456, sheet::hint::kTitleHelp, kTitleHelpPlace);
+  if (practice.offered) {
+    DrawHintText(ActingHint(sheet::hint::kTitleHelpWithPractice), 0, 456, kTitleHelpPlace);
+  } else {
+    DrawKeyHint(title.underImage, 0, 456, sheet::hint::kTitleHelp, kTitleHelpPlace);
+  }
 
   const uint16_t pad = ReadMenuPad();
   const bool mayAct = inputRepeat > 1;  // a frame without any input came just before
@@ -147,6 +153,9 @@ void ShootGame::TitleScene() {
       bgTarget = BackgroundPicture::kQuit;
       if (bgFadeAlpha == 255) ChangeScene(Scene::kQuit);
       break;
+    case kStateLevelChoice:
+      LevelChoiceScene(pad, mayAct);
+      break;
     case kStateReplaysChosen:
       bgTarget = BackgroundPicture::kRanking;
       if (bgFadeAlpha == 255) {
@@ -170,8 +179,13 @@ void ShootGame::TitleScene() {
     PlayEffect(Sound::kMenuConfirm);
     // Each test reads the state afresh, so one confirm makes at most one change.
     if (title.state == kStateMenu && title.cursor == 0) {
-      ChangeScene(Scene::kPlay);
+      if (practice.everyGameAt > 0) {
+        StartLevelPractice(practice.everyGameAt);
+      } else {
+        ChangeScene(Scene::kPlay);
+      }
     }
+    if (title.state == kStateLevelChoice) StartLevelPractice(practice.choice);
     if (title.state == kStateMenu && title.cursor >= 1 && title.cursor <= 3) {
       title.state = title.cursor;  // 1 ranking, 2 configuration, 3 quit
     }
@@ -196,6 +210,22 @@ void ShootGame::TitleScene() {
     title.state = kStateControlsChosen;
   }
   title.controlsKeyHeld = controlsKey;
+
+  // L opens the level choice of practice the same way; X there goes back.
+  const bool practiceKey = practice.offered && IsKeyDown(kKeyPractice) != 0;
+  if (practiceKey && !practice.keyHeld && inputRepeat > 1 &&
+      (title.state == kStatePrompt || title.state == kStateMenu)) {
+    inputRepeat = 0;
+    PlayEffect(Sound::kMenuConfirm);
+    OpenLevelChoice(title.state);
+    title.state = kStateLevelChoice;
+  }
+  practice.keyHeld = practiceKey;
+  if (title.state == kStateLevelChoice && pad == actionButton2 && inputRepeat > 1) {
+    inputRepeat = 0;
+    PlayEffect(Sound::kMenuConfirm);
+    title.state = practice.stateBefore;
+  }
 
   BackgroundCrossfade(CrossfadeMode::kMenu);
   CountMenuInput(*this, pad);

@@ -18,7 +18,8 @@ struct TitleScreen {
   int32_t menuImage = -1;   // the sheet the menu's pieces are cut from
   // The prompt, the heading, the three entries below the first, the left and right cursor marks.
   std::array<int32_t, 7> menuParts{};
-  // 1-3 an entry chosen and fading out, 4 the prompt, 5 the menu, 6 R pressed and fading out.
+  // 1-3 an entry chosen and fading out, 4 the prompt, 5 the menu, 6 R and 7 K pressed and fading
+  // out, 8 the level choice of practice (L).
   int16_t state = 4;
   int16_t cursor = 0;          // the menu entry pointed at, 0-3
   int16_t promptAlpha = 0;     // the prompt's opacity, 0 to 292 and back

@@ -17,6 +17,7 @@
 #include "shell/game_end.h"
 #include "shell/logo_title.h"
 #include "shell/play_scene.h"
+#include "shell/practice.h"
 
 // How BackgroundCrossfade chooses its pictures: the menus fade to the entry chosen, play and the
 // two screens that end it follow the level. The numbers are the game's own.
@@ -37,8 +38,12 @@ class ShootGame : public MenuGame {
   void PlayScene() override;
   void GameClearScene() override;
   void GameOverScene() override;
-  // The ranking not yet in save.dat is written when the program ends.
-  void EndOfRun() override { SaveUnsavedRecord(); }
+  // The ranking not yet in save.dat, and the level reached not yet in practice.ini, are written
+  // when the program ends.
+  void EndOfRun() override {
+    SaveUnsavedRecord();
+    KeepLevelReached();
+  }
   void EnterControls() override;
   void ControlsScene() override;
 
@@ -47,14 +52,28 @@ class ShootGame : public MenuGame {
   // The head-up display over the play field.
   void DrawHud();
 
+  // Practice (practice.cpp): the level reached in the player's own games, read from practice.ini
+  // and kept there, and the title's level choice (L), opened from a title state (given back by X),
+  // drawn and moved each frame, Z starting the level practice there. What practice shares with
+  // the replays (the take-over, the restart, the end, the mark) is the replays layer's.
+  virtual void OfferPractice();
+  void KeepLevelReached();
+  void OpenLevelChoice(int16_t titleState);
+  void LevelChoiceScene(uint16_t pad, bool mayAct);
+  void StartLevelPractice(int16_t level);
+  // A level practice has ended: the start level it replaced comes back.
+  void EndLevelPractice();
+
   LogoScreen logo;
   TitleScreen title;
   PlayOverlays overlays;
   GameEndScreens gameEnd;
   ControlsScreen controls;
-  // The fonts of the lines of the replays and controls screens.
+  // The fonts of the lines of the replays and controls screens, the level choice and the PRACTICE
+  // mark.
   int32_t listFont = -1;
   int32_t listSmallFont = -1;
+  PracticeState practice;
   // The backgrounds every screen draws and fades between (backgrounds.cpp).
   std::array<int32_t, BackgroundPicture::kCount> backgrounds{};
   int16_t bgShown = BackgroundPicture::kTitle;

@@ -154,6 +154,7 @@ TEST_F(PauseTest, SecondButtonPressedWhilePausedGivesTheGameUp) {
     bool Playing() const override { return playing; }
     bool Watched() const override { return false; }
     const char* PauseLeaveWords() const override { return nullptr; }
+    bool MayRestart() const override { return false; }
     void DrawMarks() override {}
     bool PausedFrame() override { return false; }
     void LoadPictures() override {}

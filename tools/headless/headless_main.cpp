@@ -81,7 +81,20 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (replay && options->takeOverFrame && *options->takeOverFrame >= replay->frameCount) {
+    std::fprintf(stderr, "zandrelle-headless: --take-over %u: the replay has %u frames\n",
+                 *options->takeOverFrame, replay->frameCount);
+    return kBadUsage;
+  }
+
   auto game = std::make_unique<ReplayGame>();
+  // Practice is offered only in runs that ask for it: the others show and keep what they did.
+  if (options->practiceLevel || options->takeOverFrame || script.UsesPractice()) {
+    game->OfferPractice();
+  }
+  if (options->practiceLevel) {
+    game->practice.everyGameAt = static_cast<int16_t>(*options->practiceLevel);
+  }
   game->player.godMode = options->god;
   if (options->level) game->enemyManager.startLevel = static_cast<int16_t>(*options->level);
   if (options->recordPath) game->replays.firstGamePath = *options->recordPath;
@@ -89,7 +102,11 @@ int main(int argc, char** argv) {
     game->PlayReplay(std::move(*replay), false);
     // Verification needs the game's state and sounds only; pictures only when a shot asks.
     if (options->shots.empty()) SkipPixelWork(true);
-    script = PadScript{};  // the replay's pads, and no pause, decide
+    if (options->takeOverFrame) {
+      game->replays.takeOverAt = *options->takeOverFrame;  // then the script plays on
+    } else {
+      script = PadScript{};  // the replay's pads, and no pause, decide
+    }
   }
 
   std::unique_ptr<Monkey> monkey;
@@ -113,6 +130,7 @@ int main(int argc, char** argv) {
   };
   config.keyDown = [&](int key) {
     if (key == kKeyControls) return script.ControlsAt(loopFrames) ? 1 : 0;
+    if (key == kKeyPractice) return script.PracticeAt(loopFrames) ? 1 : 0;
     return key == kKeyReplays && script.ReplaysAt(loopFrames) ? 1 : 0;
   };
   config.menuKeys = [&] { return script.MenuKeysAt(loopFrames); };
@@ -149,6 +167,8 @@ int main(int argc, char** argv) {
     std::cout << StateJson(*game, loopFrames, script.UsesPause()) << '\n';
   }
   std::cout.flush();
+  // A take-over ends the check: what came before it matched (or it would not have been taken).
+  if (options->takeOverFrame && !game->replays.playing && game->replays.verdict.matched) return 0;
   // The check of --replay; a replay watched from the replays screen is no check.
   if (options->replayPath && game->replays.playing) {
     if (options->verdictPath && !WriteVerdict(*options->verdictPath, VerdictJson(*game))) {

@@ -48,6 +48,10 @@ int KeyBits(const std::string& word, PadScriptLine& line) {
     line.menuKeys |= word == "enter" ? kMenuConfirm : kMenuBack;
     return 0;
   }
+  if (word == "practice") {
+    line.practice = true;
+    return 0;
+  }
   int raw = 0;
   if (ParseNumber(word, raw) && raw >= 0 && raw <= 0xFFFF) return raw;
   return -1;
@@ -121,12 +125,24 @@ bool PadScript::ControlsAt(uint32_t frame) const {
   return false;
 }
 
+bool PadScript::PracticeAt(uint32_t frame) const {
+  for (const auto& line : lines_) {
+    if (line.practice && frame >= line.from && frame <= line.to) return true;
+  }
+  return false;
+}
+
 int PadScript::MenuKeysAt(uint32_t frame) const {
   int keys = 0;
   for (const auto& line : lines_) {
     if (frame >= line.from && frame <= line.to) keys |= line.menuKeys;
   }
   return keys;
+}
+
+bool PadScript::UsesPractice() const {
+  return std::any_of(lines_.begin(), lines_.end(),
+                     [](const PadScriptLine& l) { return l.practice; });
 }
 
 bool PadScript::PauseAt(uint32_t frame) const {
@@ -205,6 +221,18 @@ std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& 
         return std::nullopt;
       }
       options.level = level;
+    } else if (name == "--practice") {
+      int level = 0;
+      if (!number(level)) return std::nullopt;
+      if (level < 1 || level > 30000) {
+        error = "--practice must be a level from 1 to 30000";
+        return std::nullopt;
+      }
+      options.practiceLevel = level;
+    } else if (name == "--take-over") {
+      uint32_t frame = 0;
+      if (!number(frame)) return std::nullopt;
+      options.takeOverFrame = frame;
     } else if (name == "--record") {
       if (!value(text)) return std::nullopt;
       options.recordPath = text;
@@ -218,6 +246,10 @@ std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& 
       error = "unknown option '" + name + "'";
       return std::nullopt;
     }
+  }
+  if (options.takeOverFrame && !options.replayPath) {
+    error = "--take-over needs --replay";
+    return std::nullopt;
   }
   return options;
 }

@@ -18,11 +18,12 @@ struct PadScriptLine {
   bool replays = false;  // R held (the title's way to the replays screen)
   bool controls = false;  // K held (the title's way to the controls screen)
   int menuKeys = 0;       // kMenuConfirm (Return) and kMenuBack (a controller's B) held
+  bool practice = false;  // L held (the title's level choice of practice)
 };
 
 // Pad script: lines "FROM[-TO] KEY..." with keys up down left right z x c esc pause replays
-// controls enter back or a number of raw pad bits; '#' starts a comment. Lines may overlap; their
-// keys combine.
+// controls practice enter back or a number of raw pad bits; '#' starts a comment. Lines may
+// overlap; their keys combine.
 class PadScript {
  public:
   // Parses the script; an error message on a malformed line.
@@ -43,6 +44,9 @@ class PadScript {
   int MenuKeysAt(uint32_t frame) const;
   // Some line presses the pause key.
   bool UsesPause() const;
+  // L is held in this frame; some line presses it.
+  bool PracticeAt(uint32_t frame) const;
+  bool UsesPractice() const;
 
  private:
   std::vector<PadScriptLine> lines_;
@@ -65,6 +69,11 @@ struct RunnerOptions {
   std::optional<std::string> replayPath;  // a replay to play instead of the script and monkey
   // With --replay, what the check came to as one JSON object (the score board reads it).
   std::optional<std::string> verdictPath;
+  // Practice: every game started from the title is a level practice at this level.
+  std::optional<int> practiceLevel;
+  // With --replay: after this many frames of the replay the script (and the monkey) play on, and
+  // the game is recorded as a take-over.
+  std::optional<uint32_t> takeOverFrame;
 };
 
 // Parses the command line; an error message on a bad option.

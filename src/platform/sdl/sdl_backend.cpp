@@ -260,6 +260,7 @@ class SdlBackend final : public Backend {
     if (key == kKeyReplays) return input_.ReplaysDown() ? 1 : 0;
     if (key == kKeyControls) return input_.ControlsDown() ? 1 : 0;
     if (key == kKeyDelete) return input_.DeleteDown() ? 1 : 0;
+    if (key == kKeyPractice) return input_.PracticeDown() ? 1 : 0;
     return 0;
   }
   // The time of the last present: the game sees one time per frame, as a replay records it.

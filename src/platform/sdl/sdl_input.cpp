@@ -127,6 +127,7 @@ void SdlInput::BeginFrame() {
   pressedReplays_ = false;
   pressedControls_ = false;
   pressedDelete_ = false;
+  pressedPractice_ = false;
 }
 
 void SdlInput::BeginCapture() {
@@ -171,6 +172,7 @@ void SdlInput::HandleEvent(const SDL_Event& event) {
     if (event.key.keysym.sym == SDLK_r) pressedReplays_ = true;
     if (event.key.keysym.sym == SDLK_k) pressedControls_ = true;
     if (event.key.keysym.sym == SDLK_DELETE) pressedDelete_ = true;
+    if (event.key.keysym.sym == SDLK_l) pressedPractice_ = true;
   } else if (event.type == SDL_CONTROLLERBUTTONDOWN && event.cbutton.which == controllerId_) {
     const int pressed = event.cbutton.button;
     controllerLast_ = true;
@@ -192,6 +194,7 @@ void SdlInput::HandleEvent(const SDL_Event& event) {
       pressedControls_ = true;
       pressedDelete_ = true;
     }
+    if (pressed == SDL_CONTROLLER_BUTTON_X) pressedPractice_ = true;
   } else if (event.type == SDL_CONTROLLERAXISMOTION && event.caxis.which == controllerId_ &&
              std::abs(int(event.caxis.value)) >= kStickThreshold) {
     controllerLast_ = true;
@@ -280,6 +283,10 @@ bool SdlInput::ControlsDown() const {
 
 bool SdlInput::DeleteDown() const {
   return KeyOrButtonDown(pressedDelete_, SDLK_DELETE, SDL_CONTROLLER_BUTTON_Y);
+}
+
+bool SdlInput::PracticeDown() const {
+  return KeyOrButtonDown(pressedPractice_, SDLK_l, SDL_CONTROLLER_BUTTON_X);
 }
 
 }  // namespace platform

@@ -50,6 +50,9 @@ class SdlInput {
   bool ControlsDown() const;
   // Delete or the controller's Y: held now, or went down since the frame began.
   bool DeleteDown() const;
+  // L or the controller's X (the title's level practice): held now, or went down since the
+  // frame began.
+  bool PracticeDown() const;
   // kPauseToggle when a pause key or the controller's Start went down since the last call.
   int TakePauseToggle();
   // The first key bound to a pad bit or to the pause (kPauseKeyBinding), by SDL's name for it.
@@ -84,6 +87,7 @@ class SdlInput {
   bool pressedReplays_ = false;  // R or Back went down since the frame began
   bool pressedControls_ = false;  // K or Y went down since the frame began
   bool pressedDelete_ = false;    // Delete or Y went down since the frame began
+  bool pressedPractice_ = false;  // L or X went down since the frame began
   bool pausePressed_ = false;   // a pause key or Start went down since TakePauseToggle
   int pressedMenuPad_ = 0;   // the same as pressedPad_ from keys and buttons other than menu keys
   int pressedMenuKeys_ = 0;  // menu keys' meanings that went down since the frame began
