@@ -60,7 +60,7 @@ void ReplayGame::RestartPractice() {
 
 void ReplayGame::DrawPracticeMark() {
   if (practice.kind == ReplayKind::kGame || !InGame(scene)) return;
-  constexpr int kLeft = 530, kTop = 24, kRight = 634, kBottom = 46;
+  constexpr int kLeft = 530, kTop = 50, kRight = 634, kBottom = 72;
   SetBlend(BlendMode::kAlpha, 150);
   FillBox(kLeft, kTop, kRight, kBottom, MakeColor(4, 10, 32), 1);
   SetBlend(BlendMode::kNone, 0);

@@ -27,7 +27,7 @@ namespace {
 constexpr const char* kLevelKey = "level_reached";
 constexpr size_t kLargestFile = 4096;
 constexpr int16_t kLargestLevel = 30000;  // as a replay's start level
-constexpr int kPanelLeft = 176, kPanelRight = 464, kPanelTop = 300, kPanelBottom = 428;
+constexpr int kPanelLeft = 120, kPanelRight = 520, kPanelTop = 300, kPanelBottom = 428;
 constexpr int16_t kBigStep = 10;  // up and down move this many levels
 
 uint32_t PracticeBlue() { return MakeColor(120, 220, 255); }

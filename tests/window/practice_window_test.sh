@@ -20,9 +20,9 @@ mkdir "$work/replays"
 cp "$replay" "$work/replays/"
 export SDL_AUDIODRIVER=dummy ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 
-# The PRACTICE mark's light blue pixels in its box at the top right.
+# The PRACTICE mark's light blue pixels in its box at the top right, under the hyper gauge.
 practice_mark() {
-  convert "$1" -crop 104x22+530+24 +repage txt:- |
+  convert "$1" -crop 104x22+530+50 +repage txt:- |
     awk -F'[(),]' 'NR > 1 && $3 + 0 < 170 && $4 + 0 > 190 && $5 + 0 > 230 { n++ } END { print n + 0 }'
 }
 badge() { shows_picture "$1" replay_badge 0 0 112 32 4 396; }
