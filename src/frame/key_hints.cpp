@@ -2,8 +2,11 @@
 // any other.
 #include "frame/key_hints.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
+#include <string_view>
+#include <utility>
 
 #include "platform/platform.h"
 #include "records/save_file.h"
@@ -114,9 +117,40 @@ std::string ActingHint(const char* words) {
   return sheet::hint::Expand(words, names ? *names : sheet::hint::KeyNames{});
 }
 
+namespace {
+
+// Whether the keys that act are today's, which the generator's pictures name: the usual case,
+// asked every frame a hint shows, so answered from the bound names without writing any out. Every
+// key ActingKeyNames names is here.
+bool TodaysKeysAct() {
+  if (ControllerUsedLast()) return false;
+  static const sheet::hint::KeyNames today;
+  const std::pair<int, std::string_view> keys[] = {
+      {actionButton1, today.button1}, {actionButton2, today.button2},
+      {actionButton3, today.button3}, {kPauseKeyBinding, today.pause},
+      {kPadButton2, today.leave},     {kPadButton1, today.takeOver},
+      {kPadUp, "UP"},                 {kPadLeft, "LEFT"},
+      {kPadDown, "DOWN"},             {kPadRight, "RIGHT"}};
+  for (const auto& [binding, name] : keys) {
+    const std::string bound = BoundKeyName(binding);
+    if (!std::ranges::equal(bound, name, [](char a, char b) {
+          return std::toupper(static_cast<unsigned char>(a)) == b;
+        })) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 void DrawKeyHint(int32_t picture, int x, int y, const char* words, const HintPlace& place) {
+  if (!fonts.cut || TodaysKeysAct()) {
+    DrawImage(x, y, picture, 1);
+    return;
+  }
   const std::string text = ActingHint(words);
-  if (!fonts.cut || text == sheet::hint::Expand(words, {})) {
+  if (text == sheet::hint::Expand(words, {})) {
     DrawImage(x, y, picture, 1);
     return;
   }

@@ -4,6 +4,7 @@
 // includes this header and nothing else of the game.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -231,16 +232,21 @@ struct KeyNames {
   std::string replays = "R", controls = "K", deleting = "DEL", practice = "L", takeOver = "Z";
 };
 
-// The words with the names in place of the placeholders.
+// The words with the names in place of the placeholders. Drawn every frame a hint shows: the text
+// between placeholders goes across whole, and the names are looked up at each brace only.
 inline std::string Expand(std::string_view words, const KeyNames& names) {
+  const std::pair<std::string_view, const std::string*> holders[] = {
+      {"{1}", &names.button1},   {"{2}", &names.button2}, {"{3}", &names.button3},
+      {"{P}", &names.pause},
+      {"{MOVE}", &names.move},   {"{UD}", &names.upDown}, {"{LR}", &names.leftRight},
+      {"{LEAVE}", &names.leave}, {"{R}", &names.replays}, {"{K}", &names.controls},
+      {"{DEL}", &names.deleting}, {"{L}", &names.practice}, {"{TAKE}", &names.takeOver}};
   std::string out;
   for (size_t i = 0; i < words.size();) {
-    const std::pair<std::string_view, const std::string*> holders[] = {
-        {"{1}", &names.button1},   {"{2}", &names.button2}, {"{3}", &names.button3},
-        {"{P}", &names.pause},
-        {"{MOVE}", &names.move},   {"{UD}", &names.upDown}, {"{LR}", &names.leftRight},
-        {"{LEAVE}", &names.leave}, {"{R}", &names.replays}, {"{K}", &names.controls},
-        {"{DEL}", &names.deleting}, {"{L}", &names.practice}, {"{TAKE}", &names.takeOver}};
+    const size_t brace = std::min(words.find('{', i), words.size());
+    out.append(words.substr(i, brace - i));
+    i = brace;
+    if (i == words.size()) break;
     bool replaced = false;
     for (const auto& [holder, name] : holders) {
       if (words.substr(i, holder.size()) == holder) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame/key_hints.h"
@@ -63,6 +64,69 @@ TEST_F(KeyHintsTest, TodaysKeysDrawThePictureCallForCall) {
     EXPECT_EQ(session.calls[0].op, "DrawImage");
     EXPECT_EQ(session.calls[0].handle, kPicture);
     EXPECT_EQ(session.calls[0].args, (std::vector<double>{0, 456, 1}));
+  }
+}
+
+// The picture stands exactly while the words it shows read the same with the keys that act: a key
+// the words do not name changes nothing, any key or a controller they name brings the fonts.
+TEST_F(KeyHintsTest, ThePictureStandsWhileItsWordsReadTheSame) {
+  struct Case {
+    std::map<int, std::string> keyNames;
+    bool controllerLast;
+    const char* words;
+    bool picture;
+  };
+  const std::vector<Case> cases = {
+      {{}, false, sheet::hint::kTitleHelp, true},
+      {{{kPadButton1, "z"}, {kPadLeft, "left"}}, false, sheet::hint::kTitleHelp, true},
+      {{}, true, sheet::hint::kPrompt, false},
+      {{{kPauseKeyBinding, "Q"}}, false, sheet::hint::kBackToTitle, true},
+      {{{kPauseKeyBinding, "Q"}}, false, sheet::hint::kResume, false},
+      {{{kPadUp, "W"}}, false, sheet::hint::kPrompt, true},
+      {{{kPadUp, "W"}}, false, sheet::hint::kTitleHelp, false},
+      {{{kPadButton3, "V"}}, false, sheet::hint::kNameEntryHelp, true},
+      {{{kPadButton1, "ZZ"}}, false, sheet::hint::kPrompt, false},
+      {{{kPadButton2, "Ä"}}, false, sheet::hint::kBackToTitle, true},  // no name the fonts write
+  };
+  for (const Case& c : cases) {
+    session.keyNames = c.keyNames;
+    session.controllerLast = c.controllerLast;
+    session.Clear();
+    DrawKeyHint(kPicture, 0, 456, c.words, kTitleHelpPlace);
+    ASSERT_FALSE(session.calls.empty()) << c.words;
+    EXPECT_EQ(session.calls.size() == 1 && session.calls[0].handle == kPicture, c.picture)
+        << c.words;
+  }
+  session.controllerLast = false;
+  // Words that name every key: any one key moved brings the fonts.
+  const char* every = "{1}{2}{3}{P}{MOVE}{UD}{LR}{LEAVE}{R}{K}{DEL}{L}{TAKE}";
+  for (const int binding : {kPadUp, kPadDown, kPadLeft, kPadRight, kPadButton1, kPadButton2,
+                            kPadButton3, kPauseKeyBinding}) {
+    session.keyNames = {{binding, "Q"}};
+    session.Clear();
+    DrawKeyHint(kPicture, 0, 456, every, kTitleHelpPlace);
+    ASSERT_FALSE(session.calls.empty()) << binding;
+    EXPECT_NE(session.calls[0].handle, kPicture) << binding;
+  }
+}
+
+// Placeholders anywhere in the words, and braces that hold none, read as written.
+TEST(HintWords, PlaceholdersAnywhereAndOtherBraces) {
+  sheet::hint::KeyNames names;
+  names.button1 = "Q";
+  names.deleting = "BACKSPACE";
+  const std::pair<const char*, std::string> cases[] = {
+      {"", ""},
+      {"{1}", "Q"},
+      {"{1}{DEL}", "QBACKSPACE"},
+      {"PUSH {1}", "PUSH Q"},
+      {"{ {1} }", "{ Q }"},
+      {"{{1}}", "{Q}"},
+      {"{X}: {DEL", "{X}: {DEL"},
+      {"A{", "A{"},
+  };
+  for (const auto& [words, expected] : cases) {
+    EXPECT_EQ(sheet::hint::Expand(words, names), expected) << words;
   }
 }
 
