@@ -186,5 +186,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   run(Scene::kConfig, 20, {actionButton2, 0});
   run(Scene::kPlay, 6, {actionButton1 | kPadRight, actionButton3});
   run(Scene::kGameOver, 3, {});
+  // The game's movers go with the input that made them, as the next game's start would take them:
+  // an input that left more of them than the one before would look like a leak and be run again
+  // with a leak check.
+  game->player.shipParts.clear();
+  game->player.shots.clear();
+  game->player.homingShots.clear();
+  game->enemyManager.enemies.clear();
+  game->enemyManager.enemyShots.clear();
+  game->enemyManager.lockList.clear();
+  game->effectManager.ResetEffects();
   return 0;
 }
