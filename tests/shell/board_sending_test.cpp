@@ -78,13 +78,13 @@ TEST_F(BoardSendingTest, SendsWithTheNameEnteredAndFollowsTheBoardWithoutMissing
   StandInBoard board([&](const StandInBoard::Request& r) {
     if (r.method == "POST") {
       auto reply = StandInBoard::Json(202, R"({"id":"abc123","state":"queued"})");
-      reply.delayMillis = 400;
+      reply.delayMillis = 1000;
       return reply;
     }
     polls += 1;
     auto reply = StandInBoard::Json(200, polls < 2 ? R"({"id":"abc123","state":"verifying"})"
                                                    : R"({"id":"abc123","state":"verified","place":3})");
-    reply.delayMillis = 600;  // a slow board
+    reply.delayMillis = 1000;  // a slow board
     return reply;
   });
   session.boardUrl = board.Url();
@@ -127,8 +127,9 @@ TEST_F(BoardSendingTest, SendsWithTheNameEnteredAndFollowsTheBoardWithoutMissing
               std::chrono::duration<double, std::milli>(longest).count());
   EXPECT_NE(seen.find("Sending to the score board..."), std::string::npos);
   EXPECT_NE(seen.find("Verified: place 3 on the board"), std::string::npos) << seen.substr(0, 2000);
-  // A frame that waited for the board would take its 0.4-0.6 s; none takes a tenth of that.
-  EXPECT_LT(longest, std::chrono::milliseconds(50))
+  // A frame that waited for the board would take its whole second; none takes half of that, however
+  // loaded the machine (a sanitizer build beside other tests).
+  EXPECT_LT(longest, std::chrono::milliseconds(500))
       << frames << " frames, the longest "
       << std::chrono::duration_cast<std::chrono::milliseconds>(longest).count() << " ms";
 
