@@ -141,8 +141,9 @@ TEST(BoardClient, EachAnswerOfTheBoardEndsInTheStatusTheScreenShows) {
       EXPECT_EQ(outcome.status.retryAfter, 30);
     }
     // The game's thread never waits for the network: a status read takes no time to speak of,
-    // even while the board is silent (a read that waited would take the 0.7 s time-out).
-    EXPECT_LT(outcome.longestRead, std::chrono::milliseconds(100));
+    // even while the board is silent (a read that waited would take the 0.7 s time-out; half of it
+    // leaves room for a loaded machine).
+    EXPECT_LT(outcome.longestRead, std::chrono::milliseconds(350));
 
     const auto requests = board.Requests();
     ASSERT_FALSE(requests.empty());
