@@ -1,7 +1,7 @@
 // The game's layers and the check that every #include between files of src/ goes down a layer or
 // stays within its own: an include that goes up, and with it any circle between layers, fails
 // here. Each folder of src/ is one layer, named after it; the build makes one library of each
-// (CMakeLists.txt, zandrelle_layer) and writes their order, lowest first, for this test:
+// (cmake/layers.cmake, zandrelle_layer) and writes their order, lowest first, for this test:
 //
 //   main       the entry point: creates the game
 //   replays    the file format, the folder, recording, playing, seeking, the replays screen
