@@ -13,6 +13,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame/game_frame.h"
@@ -205,6 +206,115 @@ void DrawFastForwardMark() {
                kFastSpeedPlace.y, kFastSpeedPlace);
 }
 
+// The keys along the bottom edge. With a score board the line names its key too (no picture of
+// that line: the fonts).
+void DrawHelpLine(const ReplayScreen& screen, bool boardSet) {
+  if (boardSet) {
+    DrawHintText(ActingHint(sheet::hint::kReplaysHelpWithBoard), 0, 456, kTitleHelpPlace);
+  } else if (HintFontsCut()) {
+    DrawHintText(ActingHint(sheet::hint::kReplaysDeleteHelp), 0, 456, kTitleHelpPlace);
+  } else {
+    DrawKeyHint(screen.helpImage, 0, 456, sheet::hint::kReplaysHelp, kTitleHelpPlace);
+  }
+}
+
+// Up and down move the cursor a row, left and right a page (when the screen may act); a click
+// when it moved.
+void MoveCursor(ReplayScreen& screen, uint16_t pad, bool mayAct) {
+  const int count = static_cast<int>(screen.entries.size());
+  const int before = screen.cursor;
+  if (mayAct && pad == kPadUp && screen.cursor > 0) screen.cursor -= 1;
+  if (mayAct && pad == kPadDown && screen.cursor < count - 1) screen.cursor += 1;
+  if (mayAct && pad == kPadLeft) screen.cursor -= kRowsShown;
+  if (mayAct && pad == kPadRight) screen.cursor += kRowsShown;
+  ShowCursor(screen);
+  if (screen.cursor != before) PlayEffect(Sound::kMenuCursor);
+}
+
+// The rows shown, the one pointed at on a band between the menu's marks, with the page arrows
+// over and under them when there is more to see.
+void DrawRows(const ReplayGame& game) {
+  const ReplayScreen& screen = game.replayScreen;
+  const int count = static_cast<int>(screen.entries.size());
+  if (screen.top > 0) DrawImage(296, 94, game.ranking.pageCells[0], 1);
+  if (screen.top + kRowsShown < count) DrawImage(296, 420, game.ranking.pageCells[1], 1);
+  for (int row = 0; row < kRowsShown && screen.top + row < count; ++row) {
+    const int e = screen.top + row;
+    const int y = kFirstRowY + kRowHeight * row;
+    if (e == screen.cursor) {
+      SetBlend(BlendMode::kAlpha, 110);
+      FillBox(40, y - 3, 600, y + kRowHeight - 5, MakeColor(24, 72, 180), 1);
+      SetBlend(BlendMode::kNone, 0);
+      DrawImage(6, y - 6, game.title.menuParts[5], 1);
+      DrawImage(602, y - 6, game.title.menuParts[6], 1);
+    }
+    DrawEntry(screen, screen.entries[size_t(e)], y);
+  }
+}
+
+// Said of the replay pointed at: how its sending to the board stands, else, before it is
+// watched, which other version of the game recorded it.
+void DrawFootLine(const ReplayGame& game) {
+  const ReplayScreen& screen = game.replayScreen;
+  const ReplayListing& pointed = screen.entries[size_t(screen.cursor)];
+  const auto sent = game.board.tickets.find(pointed.path);
+  if (sent != game.board.tickets.end()) {
+    Text(kDateX, kFootY, BoardStatusLine(BoardSendStatus(sent->second)), White(),
+         screen.smallFont);
+  } else if (pointed.readable && pointed.gameVersion != kGameVersion) {
+    Text(kDateX, kFootY, "This replay was " + OtherVersionNotice(pointed.gameVersion) + ".",
+         Gold(), screen.smallFont);
+  }
+}
+
+// The list: what keeps replays/ from being listed, when something does; the words of an empty
+// list; or the headings, the count, why the last delete failed, the rows and the foot line.
+void DrawReplayList(const ReplayGame& game) {
+  const ReplayScreen& screen = game.replayScreen;
+  const int count = static_cast<int>(screen.entries.size());
+  if (!screen.folderProblem.empty()) {
+    // Said below the list, or in place of it.
+    int y = count == 0 ? 196 : 426;
+    for (const std::string& line : Wrapped(screen.folderProblem, kReasonChars)) {
+      Text(count == 0 ? 100 : kDateX, y, line, Gold(), screen.smallFont);
+      y += 14;
+    }
+  }
+  if (count == 0 && screen.folderProblem.empty()) {
+    Text(150, 196, "NO REPLAYS YET", White(), screen.font);
+    Text(150, 230, "Every game you play is kept here to watch again.", Grey(), screen.smallFont);
+  } else if (count > 0) {
+    Text(kDateX, 80, "ENDED", Gold(), screen.smallFont);
+    Text(kScoreX, 80, "SCORE", Gold(), screen.smallFont);
+    Text(kLevelX, 80, "FROM", Gold(), screen.smallFont);
+    Text(kEndingX, 80, "END", Gold(), screen.smallFont);
+    Text(kLengthX, 80, "LENGTH", Gold(), screen.smallFont);
+    Text(kDateX, 44, CountWords(screen.entries), Grey(), screen.smallFont);
+    // Under the count: why the last delete failed.
+    if (!screen.deleteFailure.empty()) {
+      Text(kDateX, 60, screen.deleteFailure, Red(), screen.smallFont);
+    }
+    DrawRows(game);
+    DrawFootLine(game);
+  }
+}
+
+// Watches the entry's replay in place of the screen; one changed or removed since the list was
+// read is greyed with the reason instead.
+void WatchEntry(ReplayGame& game, ReplayListing& entry) {
+  std::string error;
+  std::optional<Replay> replay;
+  if (entry.readable) replay = ReadReplayFile(entry.path, error);
+  if (replay) {
+    PlayEffect(Sound::kMenuConfirm);
+    game.replayScreen.lastWatched = entry.path;
+    game.replays.Watch(std::move(*replay));
+  } else if (entry.readable) {
+    entry.readable = false;
+    entry.reason = ReasonWithoutPath(entry.path, error);
+  }
+}
+
 }  // namespace
 
 void ReplayGame::LoadReplayPictures() {
@@ -243,15 +353,8 @@ void ReplayGame::ReplaysScene() {
   DrawImage(0, 0, backgrounds[bgShown], 0);
   DarkenMenuBackground();
   DrawImage(390, 15, screen.titleImage, 1);
-  // With a score board the help line names its key too (no picture of that line: the fonts).
   const bool boardSet = !BoardUrl().empty();
-  if (boardSet) {
-    DrawHintText(ActingHint(sheet::hint::kReplaysHelpWithBoard), 0, 456, kTitleHelpPlace);
-  } else if (HintFontsCut()) {
-    DrawHintText(ActingHint(sheet::hint::kReplaysDeleteHelp), 0, 456, kTitleHelpPlace);
-  } else {
-    DrawKeyHint(screen.helpImage, 0, 456, sheet::hint::kReplaysHelp, kTitleHelpPlace);
-  }
+  DrawHelpLine(screen, boardSet);
 
   const uint16_t pad = ReadMenuPad();
   // Delete counts once per press: it is no pad bit, so the menus' repeat does not see it.
@@ -262,80 +365,14 @@ void ReplayGame::ReplaysScene() {
   const bool mayAct = inputRepeat > 1 && !screen.leaving && !asking;
   if ((inputRepeat > 1 && pad != 0) || deletePressed) screen.deleteFailure.clear();
   const int count = static_cast<int>(screen.entries.size());
-  if (!screen.folderProblem.empty()) {
-    // Said below the list, or in place of it.
-    int y = count == 0 ? 196 : 426;
-    for (const std::string& line : Wrapped(screen.folderProblem, kReasonChars)) {
-      Text(count == 0 ? 100 : kDateX, y, line, Gold(), screen.smallFont);
-      y += 14;
-    }
-  }
-  if (count == 0 && screen.folderProblem.empty()) {
-    Text(150, 196, "NO REPLAYS YET", White(), screen.font);
-    Text(150, 230, "Every game you play is kept here to watch again.", Grey(), screen.smallFont);
-  } else if (count > 0) {
-    const int before = screen.cursor;
-    if (mayAct && pad == kPadUp && screen.cursor > 0) screen.cursor -= 1;
-    if (mayAct && pad == kPadDown && screen.cursor < count - 1) screen.cursor += 1;
-    if (mayAct && pad == kPadLeft) screen.cursor -= kRowsShown;
-    if (mayAct && pad == kPadRight) screen.cursor += kRowsShown;
-    ShowCursor(screen);
-    if (screen.cursor != before) PlayEffect(Sound::kMenuCursor);
-
-    Text(kDateX, 80, "ENDED", Gold(), screen.smallFont);
-    Text(kScoreX, 80, "SCORE", Gold(), screen.smallFont);
-    Text(kLevelX, 80, "FROM", Gold(), screen.smallFont);
-    Text(kEndingX, 80, "END", Gold(), screen.smallFont);
-    Text(kLengthX, 80, "LENGTH", Gold(), screen.smallFont);
-    Text(kDateX, 44, CountWords(screen.entries), Grey(), screen.smallFont);
-    // Under the count: why the last delete failed.
-    if (!screen.deleteFailure.empty()) {
-      Text(kDateX, 60, screen.deleteFailure, Red(), screen.smallFont);
-    }
-    if (screen.top > 0) DrawImage(296, 94, ranking.pageCells[0], 1);
-    if (screen.top + kRowsShown < count) DrawImage(296, 420, ranking.pageCells[1], 1);
-    for (int row = 0; row < kRowsShown && screen.top + row < count; ++row) {
-      const int e = screen.top + row;
-      const int y = kFirstRowY + kRowHeight * row;
-      if (e == screen.cursor) {
-        SetBlend(BlendMode::kAlpha, 110);
-        FillBox(40, y - 3, 600, y + kRowHeight - 5, MakeColor(24, 72, 180), 1);
-        SetBlend(BlendMode::kNone, 0);
-        DrawImage(6, y - 6, title.menuParts[5], 1);
-        DrawImage(602, y - 6, title.menuParts[6], 1);
-      }
-      DrawEntry(screen, screen.entries[size_t(e)], y);
-    }
-    // Said of the replay pointed at: how its sending to the board stands, else, before it is
-    // watched, which other version of the game recorded it.
-    const ReplayListing& pointed = screen.entries[size_t(screen.cursor)];
-    const auto sent = board.tickets.find(pointed.path);
-    if (sent != board.tickets.end()) {
-      Text(kDateX, kFootY, BoardStatusLine(BoardSendStatus(sent->second)), White(),
-           screen.smallFont);
-    } else if (pointed.readable && pointed.gameVersion != kGameVersion) {
-      Text(kDateX, kFootY, "This replay was " + OtherVersionNotice(pointed.gameVersion) + ".",
-           Gold(), screen.smallFont);
-    }
-  }
+  if (count > 0) MoveCursor(screen, pad, mayAct);
+  DrawReplayList(*this);
 
   ReportBoardEnds();  // after the foot: what it showed as the end is said too
 
   if (mayAct && pad == static_cast<uint16_t>(actionButton1) && count > 0) {
     inputRepeat = 0;
-    ReplayListing& entry = screen.entries[size_t(screen.cursor)];
-    std::string error;
-    std::optional<Replay> replay;
-    if (entry.readable) replay = ReadReplayFile(entry.path, error);
-    if (replay) {
-      PlayEffect(Sound::kMenuConfirm);
-      screen.lastWatched = entry.path;
-      replays.Watch(std::move(*replay));
-    } else if (entry.readable) {
-      // Changed or removed since the list was read.
-      entry.readable = false;
-      entry.reason = ReasonWithoutPath(entry.path, error);
-    }
+    WatchEntry(*this, screen.entries[size_t(screen.cursor)]);
   }
   if (boardSet && mayAct && pad == static_cast<uint16_t>(actionButton3) && count > 0 &&
       screen.entries[size_t(screen.cursor)].readable) {

@@ -128,29 +128,11 @@ std::string KeyList(const ControlBinding& binding) {
   return list.empty() ? "-" : list;
 }
 
-}  // namespace
-
-void ShootGame::EnterControls() {
-  controls = ControlsScreen{};
-  inputRepeat = 1;
-  bgShown = BackgroundPicture::kConfig;
-  bgTarget = BackgroundPicture::kConfig;
-  bgFadeAlpha = 0;
-}
-
-void ShootGame::ControlsScene() {
-  ControlsScreen& screen = controls;
-  const int32_t font = listFont;
-  const int32_t smallFont = listSmallFont;
-  PlayMusic(Sound::kTitleMusic);
-  DrawImage(0, 0, backgrounds[bgShown], 0);
-  DarkenMenuBackground();
-  DrawHintText("CONTROLS", 0, 20, {40, 20, 560, 32, HintAlign::kLeft, 0, HintFont::kPrompt, false});
-  DrawTextWithFont(kLabelX, 62, "ACTION", Gold(), smallFont, Edge(), 0);
-  DrawTextWithFont(kKeysX, 62, "KEYS", Gold(), smallFont, Edge(), 0);
-  DrawTextWithFont(kButtonX, 62, "CONTROLLER", Gold(), smallFont, Edge(), 0);
-
-  const PlayerOptions options = CurrentOptions();
+// Every row: its action or option, the one pointed at on a band between the menu's marks (a
+// stronger band while it waits for a key), and the keys and button bound or the option's value.
+void DrawRows(const ShootGame& game, const PlayerOptions& options) {
+  const ControlsScreen& screen = game.controls;
+  const int32_t font = game.listFont;
   for (int r = 0; r < kRowCount; ++r) {
     const ControlsRow& row = kRows[static_cast<size_t>(r)];
     const int y = RowY(r);
@@ -158,8 +140,8 @@ void ShootGame::ControlsScene() {
       SetBlend(BlendMode::kAlpha, screen.capturing ? 170 : 110);
       FillBox(40, y - 3, 600, y + kRowHeight - 4, MakeColor(24, 72, 180), 1);
       SetBlend(BlendMode::kNone, 0);
-      DrawImage(6, y - 6, title.menuParts[5], 1);
-      DrawImage(602, y - 6, title.menuParts[6], 1);
+      DrawImage(6, y - 6, game.title.menuParts[5], 1);
+      DrawImage(602, y - 6, game.title.menuParts[6], 1);
     }
     DrawTextWithFont(kLabelX, y, row.label, White(), font, Edge(), 0);
     if (const auto control = ControlOf(row)) {
@@ -173,33 +155,69 @@ void ShootGame::ControlsScene() {
       DrawTextWithFont(kValueX, y, value.c_str(), Gold(), font, Edge(), 0);
     }
   }
-  const ControlsRow& row = kRows[static_cast<size_t>(screen.cursor)];
+}
+
+// Under the rows: the question while a key is awaited for the row pointed at, else what the
+// last change did.
+void DrawSaidLine(const ShootGame& game, const ControlsRow& row) {
+  const ControlsScreen& screen = game.controls;
   if (screen.capturing) {
     const std::string prompt = std::string("PRESS THE NEW KEY OR BUTTON FOR ") + row.label;
-    DrawTextWithFont(kLabelX, kSaidY, prompt.c_str(), White(), font, Edge(), 0);
+    DrawTextWithFont(kLabelX, kSaidY, prompt.c_str(), White(), game.listFont, Edge(), 0);
     DrawTextWithFont(kLabelX, kSaidY + 20, "BACKSPACE OR THE CONTROLLER'S B: CANCEL", Grey(),
-                     smallFont, Edge(), 0);
+                     game.listSmallFont, Edge(), 0);
   } else {
-    DrawTextWithFont(kLabelX, kSaidY, screen.said.c_str(), White(), font, Edge(), 0);
+    DrawTextWithFont(kLabelX, kSaidY, screen.said.c_str(), White(), game.listFont, Edge(), 0);
   }
+}
+
+// While a key is awaited: the key or button pressed becomes the row's (swapped with the action
+// that had it), or the wait was given up; either ends the wait and says what happened.
+void FollowCapture(ShootGame& game, const ControlsRow& row) {
+  ControlsScreen& screen = game.controls;
+  const CapturedInput input = TakeCapture();
+  if (input.kind == CapturedInput::Kind::kNothing) return;
+  screen.capturing = false;
+  game.inputRepeat = 0;  // the key just bound acts once it has been let go
+  const auto control = ControlOf(row);
+  if (input.kind == CapturedInput::Kind::kCancelled || !control) {
+    screen.said = "NOTHING CHANGED";
+  } else {
+    const auto swapped = Bind(*control, input);
+    const std::string name = Capitals(input.name);
+    screen.said = swapped ? name + " WAS ON " + LabelOf(*swapped) + ": THE TWO SWAPPED"
+                          : name + " NOW ON " + row.label;
+  }
+  PlayEffect(Sound::kMenuConfirm);
+}
+
+}  // namespace
+
+void ShootGame::EnterControls() {
+  controls = ControlsScreen{};
+  inputRepeat = 1;
+  bgShown = BackgroundPicture::kConfig;
+  bgTarget = BackgroundPicture::kConfig;
+  bgFadeAlpha = 0;
+}
+
+void ShootGame::ControlsScene() {
+  ControlsScreen& screen = controls;
+  PlayMusic(Sound::kTitleMusic);
+  DrawImage(0, 0, backgrounds[bgShown], 0);
+  DarkenMenuBackground();
+  DrawHintText("CONTROLS", 0, 20, {40, 20, 560, 32, HintAlign::kLeft, 0, HintFont::kPrompt, false});
+  DrawTextWithFont(kLabelX, 62, "ACTION", Gold(), listSmallFont, Edge(), 0);
+  DrawTextWithFont(kKeysX, 62, "KEYS", Gold(), listSmallFont, Edge(), 0);
+  DrawTextWithFont(kButtonX, 62, "CONTROLLER", Gold(), listSmallFont, Edge(), 0);
+  const PlayerOptions options = CurrentOptions();
+  DrawRows(*this, options);
+  const ControlsRow& row = kRows[static_cast<size_t>(screen.cursor)];
+  DrawSaidLine(*this, row);
   DrawHintText(ActingHint(sheet::hint::kControlsHelp), 0, 456, kTitleHelpPlace);
 
   if (screen.capturing) {
-    const CapturedInput input = TakeCapture();
-    if (input.kind != CapturedInput::Kind::kNothing) {
-      screen.capturing = false;
-      inputRepeat = 0;  // the key just bound acts once it has been let go
-      const auto control = ControlOf(row);
-      if (input.kind == CapturedInput::Kind::kCancelled || !control) {
-        screen.said = "NOTHING CHANGED";
-      } else {
-        const auto swapped = Bind(*control, input);
-        const std::string name = Capitals(input.name);
-        screen.said = swapped ? name + " WAS ON " + LabelOf(*swapped) + ": THE TWO SWAPPED"
-                              : name + " NOW ON " + row.label;
-      }
-      PlayEffect(Sound::kMenuConfirm);
-    }
+    FollowCapture(*this, row);
     CountMenuInput(*this, ReadMenuPad());
     return;
   }
