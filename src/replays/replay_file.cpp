@@ -204,6 +204,75 @@ bool ReplayStart(std::span<const uint8_t> head, std::string& error) {
   return true;
 }
 
+// The bytes the CRC-32 covers, once the file is known to be a replay of a format this game reads,
+// long enough for its header, and unaltered; nothing, with the reason, otherwise.
+std::optional<std::span<const uint8_t>> CheckedBody(std::span<const uint8_t> bytes,
+                                                    std::string& error) {
+  if (!ReplayStart(bytes, error)) return std::nullopt;
+  const uint16_t version = static_cast<uint16_t>(bytes[4] | bytes[5] << 8);
+  if (bytes.size() < kSmallestFile + (version >= 2 ? kHeaderBytes - kHeaderBytesVersion1 : 0)) {
+    error = "damaged: truncated (" + std::to_string(bytes.size()) + " bytes)";
+    return std::nullopt;
+  }
+  const auto body = bytes.first(bytes.size() - kCrcBytes);
+  Reader crcIn(bytes.subspan(body.size()));
+  if (Crc32(body) != crcIn.U32()) {
+    error = "damaged: its CRC-32 does not match (truncated or altered)";
+    return std::nullopt;
+  }
+  return body;
+}
+
+// The state the game starts from, as the file keeps it after the game's version: from when the
+// game ended to the background fade the title left.
+void ReadStartingState(Reader& in, Replay& replay) {
+  replay.recordedAt = in.U64();
+  replay.finalScore = in.U32();
+  replay.frameCount = in.U32();
+  replay.frameCounter = in.U32();
+  replay.sceneStartMillis = in.U32();
+  replay.fpsWindowStart = static_cast<int32_t>(in.U32());
+  replay.measuredFps = in.F32();
+  for (auto& word : replay.randomState) word = in.U64();
+  for (auto& button : replay.actionButtons) button = in.I16();
+  replay.startLevel = in.I16();
+  replay.bgShown = in.I16();
+  replay.bgTarget = in.I16();
+  replay.bgFadeAlpha = in.I16();
+}
+
+// Whether the game can be in the state a replay starts from: buttons among the three, a level,
+// backgrounds and a fade within their ranges, and speeds and a frame rate that are numbers.
+bool PossibleStartingState(const Replay& replay) {
+  const auto isButton = [](int16_t b) { return b == 16 || b == 32 || b == 64; };
+  const bool tableOk =
+      std::all_of(replay.speedScaleTable.begin(), replay.speedScaleTable.end(),
+                  [](float v) { return std::isfinite(v) && v >= 0 && v <= kLargestSpeed; });
+  return std::all_of(replay.actionButtons.begin(), replay.actionButtons.end(), isButton) &&
+         !(replay.startLevel < 1 || replay.startLevel > kLargestLevel || replay.bgShown < 0 ||
+           replay.bgShown >= BackgroundPicture::kCount || replay.bgTarget < 0 ||
+           replay.bgTarget >= BackgroundPicture::kCount || replay.bgFadeAlpha < 0 ||
+           replay.bgFadeAlpha > 255 || !tableOk || std::isnan(replay.measuredFps));
+}
+
+// The frames after the header: the pad runs, the clock runs, then exactly the sync codes that the
+// frame count asks for (the caller has checked that the file can hold them).
+bool ReadFrames(Reader& in, Replay& replay, std::string& error) {
+  const uint64_t syncCount = replay.frameCount / kSyncInterval;
+  if (!ReadRuns(in, replay.pads, replay.frameCount, false, "pad", error) ||
+      !ReadRuns(in, replay.clockSteps, replay.frameCount, true, "clock", error)) {
+    return false;
+  }
+  if (in.Left() != syncCount * 4) {
+    error = "damaged: " + std::to_string(in.Left()) + " bytes where its " +
+            std::to_string(syncCount) + " sync codes should be";
+    return false;
+  }
+  replay.syncCodes.resize(syncCount);
+  for (auto& code : replay.syncCodes) code = in.U32();
+  return true;
+}
+
 }  // namespace
 
 const char* ReplayKindName(ReplayKind kind) {
@@ -261,18 +330,10 @@ std::vector<uint8_t> EncodeReplay(const Replay& replay) {
 }
 
 std::optional<Replay> DecodeReplay(std::span<const uint8_t> bytes, std::string& error) {
-  if (!ReplayStart(bytes, error)) return std::nullopt;
+  const auto checked = CheckedBody(bytes, error);
+  if (!checked) return std::nullopt;
+  const auto body = *checked;
   const uint16_t version = static_cast<uint16_t>(bytes[4] | bytes[5] << 8);
-  if (bytes.size() < kSmallestFile + (version >= 2 ? kHeaderBytes - kHeaderBytesVersion1 : 0)) {
-    error = "damaged: truncated (" + std::to_string(bytes.size()) + " bytes)";
-    return std::nullopt;
-  }
-  const auto body = bytes.first(bytes.size() - kCrcBytes);
-  Reader crcIn(bytes.subspan(body.size()));
-  if (Crc32(body) != crcIn.U32()) {
-    error = "damaged: its CRC-32 does not match (truncated or altered)";
-    return std::nullopt;
-  }
 
   Replay replay;
   Reader in(body);
@@ -287,19 +348,7 @@ std::optional<Replay> DecodeReplay(std::span<const uint8_t> bytes, std::string& 
   replay.godMode = flags == 1;
   replay.gameVersion = PrintableVersion(body.subspan(kGameVersionOffset, kGameVersionBytes));
   in.Skip(kGameVersionBytes);
-  replay.recordedAt = in.U64();
-  replay.finalScore = in.U32();
-  replay.frameCount = in.U32();
-  replay.frameCounter = in.U32();
-  replay.sceneStartMillis = in.U32();
-  replay.fpsWindowStart = static_cast<int32_t>(in.U32());
-  replay.measuredFps = in.F32();
-  for (auto& word : replay.randomState) word = in.U64();
-  for (auto& button : replay.actionButtons) button = in.I16();
-  replay.startLevel = in.I16();
-  replay.bgShown = in.I16();
-  replay.bgTarget = in.I16();
-  replay.bgFadeAlpha = in.I16();
+  ReadStartingState(in, replay);
   const uint8_t kind = in.U8();  // 0 in version 1, where the byte was reserved
   in.Skip(1);
   replay.rankingTopScore = in.U32();
@@ -315,15 +364,7 @@ std::optional<Replay> DecodeReplay(std::span<const uint8_t> bytes, std::string& 
   replay.kind = static_cast<ReplayKind>(kind);
 
   // The state must be one the game can be in: it is used as it stands, indices included.
-  const auto isButton = [](int16_t b) { return b == 16 || b == 32 || b == 64; };
-  const bool tableOk =
-      std::all_of(replay.speedScaleTable.begin(), replay.speedScaleTable.end(),
-                  [](float v) { return std::isfinite(v) && v >= 0 && v <= kLargestSpeed; });
-  if (!std::all_of(replay.actionButtons.begin(), replay.actionButtons.end(), isButton) ||
-      replay.startLevel < 1 || replay.startLevel > kLargestLevel || replay.bgShown < 0 ||
-      replay.bgShown >= BackgroundPicture::kCount || replay.bgTarget < 0 ||
-      replay.bgTarget >= BackgroundPicture::kCount || replay.bgFadeAlpha < 0 ||
-      replay.bgFadeAlpha > 255 || !tableOk || std::isnan(replay.measuredFps)) {
+  if (!PossibleStartingState(replay)) {
     error = "damaged: its starting state is not one the game can be in";
     return std::nullopt;
   }
@@ -343,17 +384,7 @@ std::optional<Replay> DecodeReplay(std::span<const uint8_t> bytes, std::string& 
             " does not fit its " + std::to_string(replay.frameCount) + " frames";
     return std::nullopt;
   }
-  if (!ReadRuns(in, replay.pads, replay.frameCount, false, "pad", error) ||
-      !ReadRuns(in, replay.clockSteps, replay.frameCount, true, "clock", error)) {
-    return std::nullopt;
-  }
-  if (in.Left() != syncCount * 4) {
-    error = "damaged: " + std::to_string(in.Left()) + " bytes where its " +
-            std::to_string(syncCount) + " sync codes should be";
-    return std::nullopt;
-  }
-  replay.syncCodes.resize(syncCount);
-  for (auto& code : replay.syncCodes) code = in.U32();
+  if (!ReadFrames(in, replay, error)) return std::nullopt;
   return replay;
 }
 
