@@ -32,13 +32,12 @@ std::string PlaceHeading(int position) {
   const char* suffix = place == 2 ? "ND" : place == 3 ? "RD" : "TH";
   return std::to_string(place) + suffix + " PLACE!  ENTER YOUR NAME";
 }
-}  // namespace
 
-void MenuGame::NameEntryScene() {
-  PlayMusic(Sound::kNameEntryMusic);
-  DrawImage(0, 0, BackgroundImage(BackgroundPicture::kRanking), 0);
-  DarkenMenuBackground();
-  const int position = RankingPosition(score);
+// Over the keyboard: the place earned (the picture's "NEW RECORD!" for a first place), the score
+// and the grade.
+void DrawHeading(const MenuGame& game) {
+  const NameEntryScreen& nameEntry = game.nameEntry;
+  const int position = RankingPosition(game.score);
   if (position == 0) {
     DrawImage(32, 16, nameEntry.parts[0], 1);
   } else {
@@ -46,10 +45,49 @@ void MenuGame::NameEntryScene() {
   }
   DrawImage(80, 62, nameEntry.parts[1], 1);
   DrawImage(80, 94, nameEntry.parts[2], 1);
-  const uint16_t pad = ReadMenuPad();
-  DrawNumber(hud.numbers, score, 292, 62, 7, 7);
+  DrawNumber(game.hud.numbers, game.score, 292, 62, 7, 7);
   if (nameEntry.grade >= kLowestGrade && nameEntry.grade <= kHighestGrade)
-    DrawImage(292, 89, rankingFont.glyphs[nameEntry.grade], 1);
+    DrawImage(292, 89, game.rankingFont.glyphs[nameEntry.grade], 1);
+}
+
+// A held direction moves the keyboard's cursor at once, then every sixth frame; it stops at the
+// first key and the end key.
+void MoveKeyboardCursor(NameEntryScreen& nameEntry, uint16_t pad) {
+  if (nameEntry.keyboardRepeat % kRepeatFrames == 0) {
+    if ((pad & kPadUp) != 0) nameEntry.keyboardCursor -= kKeyColumns;
+    if ((pad & kPadLeft) != 0) nameEntry.keyboardCursor -= 1;
+    if ((pad & kPadRight) != 0) nameEntry.keyboardCursor += 1;
+    if ((pad & kPadDown) != 0) nameEntry.keyboardCursor += kKeyColumns;
+    if (nameEntry.keyboardCursor < 0) nameEntry.keyboardCursor = 0;
+    if (nameEntry.keyboardCursor > kEndKey) nameEntry.keyboardCursor = kEndKey;
+  }
+}
+
+// The keys' line, the name so far and the keyboard with its cursor, two rings turning apart.
+void DrawKeyboard(const MenuGame& game) {
+  const NameEntryScreen& nameEntry = game.nameEntry;
+  DrawKeyHint(nameEntry.parts[3], 80, 126, sheet::hint::kNameEntryHelp, kNameEntryHelpPlace);
+  DrawImage(160, 153, nameEntry.enterNameImage, 1);
+  DrawImage(112, 203, nameEntry.keyboardImage, 1);
+  const int cx = (nameEntry.keyboardCursor % kKeyColumns + 4) * 32;
+  const int cy = (nameEntry.keyboardCursor / kKeyColumns) * 32 + 219;
+  const float a = static_cast<float>(frameCounter) * 0.1f;
+  DrawImageRotated(cx, cy, 1.0, a, nameEntry.keyCursorA, 1, 0);
+  DrawImageRotated(cx, cy, 1.0, 360 - a, nameEntry.keyCursorB, 1, 0);
+  for (int k = 0; k < kNameLength; ++k) {
+    DrawImage(192 + 32 * k, 155,
+              NameGlyph(game.rankingFont, static_cast<uint16_t>(nameEntry.name[k])), 1);
+  }
+}
+
+}  // namespace
+
+void MenuGame::NameEntryScene() {
+  PlayMusic(Sound::kNameEntryMusic);
+  DrawImage(0, 0, BackgroundImage(BackgroundPicture::kRanking), 0);
+  DarkenMenuBackground();
+  DrawHeading(*this);
+  const uint16_t pad = ReadMenuPad();
 
   if ((pad & actionButton1) != 0 && inputRepeat > 1) {
     const int16_t c = nameEntry.keyboardCursor;
@@ -88,27 +126,9 @@ void MenuGame::NameEntryScene() {
     PlayEffect(Sound::kMenuConfirm);
   }
 
-  if (nameEntry.keyboardRepeat % kRepeatFrames == 0) {
-    if ((pad & kPadUp) != 0) nameEntry.keyboardCursor -= kKeyColumns;
-    if ((pad & kPadLeft) != 0) nameEntry.keyboardCursor -= 1;
-    if ((pad & kPadRight) != 0) nameEntry.keyboardCursor += 1;
-    if ((pad & kPadDown) != 0) nameEntry.keyboardCursor += kKeyColumns;
-    if (nameEntry.keyboardCursor < 0) nameEntry.keyboardCursor = 0;
-    if (nameEntry.keyboardCursor > kEndKey) nameEntry.keyboardCursor = kEndKey;
-  }
+  MoveKeyboardCursor(nameEntry, pad);
 
-  DrawKeyHint(nameEntry.parts[3], 80, 126, sheet::hint::kNameEntryHelp, kNameEntryHelpPlace);
-  DrawImage(160, 153, nameEntry.enterNameImage, 1);
-  DrawImage(112, 203, nameEntry.keyboardImage, 1);
-  const int cx = (nameEntry.keyboardCursor % kKeyColumns + 4) * 32;
-  const int cy = (nameEntry.keyboardCursor / kKeyColumns) * 32 + 219;
-  const float a = static_cast<float>(frameCounter) * 0.1f;
-  DrawImageRotated(cx, cy, 1.0, a, nameEntry.keyCursorA, 1, 0);
-  DrawImageRotated(cx, cy, 1.0, 360 - a, nameEntry.keyCursorB, 1, 0);
-  for (int k = 0; k < kNameLength; ++k) {
-    DrawImage(192 + 32 * k, 155, NameGlyph(rankingFont, static_cast<uint16_t>(nameEntry.name[k])),
-              1);
-  }
+  DrawKeyboard(*this);
 
   CountMenuInput(*this, pad);
   if (pad >= 1 && pad <= 12) {
