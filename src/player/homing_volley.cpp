@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "movers/mover.h"
 #include "movers/play_math.h"
 #include "platform/platform.h"
 #include "player/horming_mover.h"
@@ -20,6 +21,32 @@ constexpr float kQuarterTurn = 1.57f;   // the side points lie at this angle fro
 constexpr int32_t kClaimed = 0, kLocked = 1, kTargetDestroyed = 2, kFinished = 3;
 
 int16_t TruncToInt16(float v) { return static_cast<int16_t>(static_cast<int>(v)); }
+
+// A shot's curve from its start through its two control points to its aim, from the first step,
+// its trail gathered at the launch point and its ribbon's two ends at the ship.
+void StartCurve(HomingStorage& h, CurvePoint start, CurvePoint control1, CurvePoint control2,
+                CurvePoint end, CurvePoint launch, float shipX, float shipY) {
+  h.curveT = 0;
+  h.curveSteps = kCurveSteps;
+  h.curveStartX = start.x;
+  h.curveStartY = start.y;
+  h.curveControl1X = control1.x;
+  h.curveControl1Y = control1.y;
+  h.curveControl2X = control2.x;
+  h.curveControl2Y = control2.y;
+  h.curveEndX = end.x;
+  h.curveEndY = end.y;
+  h.trailLength = 0;
+  h.arrived = 0;
+  for (int j = 0; j < kRibbonCells; ++j) {
+    h.trailX[j] = launch.x;
+    h.trailY[j] = launch.y;
+  }
+  h.ribbonPrevAX = h.ribbonCurAX = shipX + 30;
+  h.ribbonPrevAY = h.ribbonCurAY = shipY + 10;
+  h.ribbonPrevBX = h.ribbonCurBX = shipX + 6;
+  h.ribbonPrevBY = h.ribbonCurBY = shipY + 10;
+}
 
 }  // namespace
 
@@ -82,27 +109,8 @@ void Player::LaunchVolley(float shipX, float shipY, LockList& lockList) {
     curveWorkspace.control2X = control2.x;
     curveWorkspace.control2Y = control2.y;
 
-    HomingStorage& h = shot.homing.Get();
-    h.curveT = 0;
-    h.curveSteps = kCurveSteps;
-    h.curveStartX = startX;
-    h.curveStartY = startY;
-    h.curveControl1X = control1.x;
-    h.curveControl1Y = control1.y;
-    h.curveControl2X = control2.x;
-    h.curveControl2Y = control2.y;
-    h.curveEndX = endX;
-    h.curveEndY = endY;
-    h.trailLength = 0;
-    h.arrived = 0;
-    for (int j = 0; j < kRibbonCells; ++j) {
-      h.trailX[j] = launchX;
-      h.trailY[j] = launchY;
-    }
-    h.ribbonPrevAX = h.ribbonCurAX = shipX + 30;
-    h.ribbonPrevAY = h.ribbonCurAY = shipY + 10;
-    h.ribbonPrevBX = h.ribbonCurBX = shipX + 6;
-    h.ribbonPrevBY = h.ribbonCurBY = shipY + 10;
+    StartCurve(shot.homing.Get(), {startX, startY}, control1, control2, {endX, endY},
+               {launchX, launchY}, shipX, shipY);
     homingShots.push_back(shot);
   }
   volleyPending = false;
