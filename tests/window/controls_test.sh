@@ -30,16 +30,6 @@ start_game() {
   (cd "$work" && ZANDRELLE_TEST_VIRTUAL_PAD="$work/pad" exec "$game" >>"$work/game.out" 2>&1) &
   game_pid=$!
 }
-end_game() {
-  xdotool keydown Escape
-  sleep 0.3
-  xdotool keyup Escape
-  for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-  wait "$game_pid"
-  local status=$?
-  game_pid=""
-  [ "$status" -eq 0 ] || fail "the game ended with status $status: $(tail -c 2000 "$work/game.out")"
-}
 # The title's menu with its cursor beside entry $1 (0 game start ... 3 quit).
 menu_at() { wait_for_picture "$work/menu.png" menu 0 64 32 32 192 $((303 + 32 * $1)) "$2"; }
 # The title's picture gone: the screen it faded to is up.
@@ -96,7 +86,7 @@ INI
     ini_has "key_button1 = Space" 10 ||
       fail "the binding did not reach zandrelle.ini: $(cat "$work/zandrelle.ini")"
     snap "$work/bound.png"
-    end_game
+    escape_ends_game
     grep -qx "# my own notes: the game must keep these lines" "$work/zandrelle.ini" &&
       grep -qx "# (and this one)" "$work/zandrelle.ini" && grep -qx "scaling = sharp" "$work/zandrelle.ini" ||
       fail "the player's own lines were lost: $(cat "$work/zandrelle.ini")"
@@ -115,7 +105,7 @@ INI
     xdotool keydown space
     sleep 2
     xdotool keyup space
-    end_game
+    escape_ends_game
     replay=$(ls "$work"/replays/*.zrp 2>/dev/null | head -n1)
     [ -n "$replay" ] || fail "no replay of the game was written"
     (cd "$work" && "$headless" --replay "$replay" --state-every 10 >"$work/states.txt")
@@ -153,7 +143,7 @@ INI
     pad button b 0
     title_shows "$work/back.png" 10 || fail "the controller's B (bound to the laser) did not go back"
     pad detach
-    end_game
+    escape_ends_game
     echo "Return, Down, Up and the controller's A and B acted on the menus though bound elsewhere"
     ;;
 
@@ -197,7 +187,7 @@ INI
     echo "root mean square difference to the crisp scaling: $crisp, to the smooth one: $smooth"
     awk -v c="$crisp" -v s="$smooth" 'BEGIN { exit !(c < 0.8 * s) }' ||
       fail "the picture is not nearer the crisp scaling ($crisp) than the smooth one ($smooth)"
-    end_game
+    escape_ends_game
     ;;
   *) fail "unknown case $case_name" ;;
 esac

@@ -34,5 +34,5 @@ escape_ends_game() {
   wait "$game_pid"
   local status=$?
   game_pid=""
-  [ "$status" -eq 0 ] || fail "the game ended with status $status: $(cat "$work/game.out")"
+  [ "$status" -eq 0 ] || fail "the game ended with status $status: $(tail -c 2000 "$work/game.out")"
 }
