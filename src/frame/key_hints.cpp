@@ -46,6 +46,27 @@ std::optional<std::string> Written(const std::string& name) {
   return out;
 }
 
+// The keys a hint may name, in one order: spelt out by ActingKeyNames, compared with today's by
+// TodaysKeysAct.
+namespace hint_key {
+enum : size_t { kButton1, kButton2, kButton3, kPause, kUp, kLeft, kDown, kRight, kLeave, kTakeOver,
+                kCount };
+}  // namespace hint_key
+
+std::array<int, hint_key::kCount> HintBindings() {
+  return {actionButton1, actionButton2, actionButton3, kPauseKeyBinding, kPadUp,
+          kPadLeft,      kPadDown,      kPadRight,     kPadButton2,      kPadButton1};
+}
+
+// The name of each of those keys among today's keys, as the fonts write it.
+const std::array<std::string_view, hint_key::kCount>& TodaysNames() {
+  static const sheet::hint::KeyNames today;
+  static const std::array<std::string_view, hint_key::kCount> names = {
+      today.button1, today.button2, today.button3, today.pause, "UP",
+      "LEFT",        "DOWN",        "RIGHT",       today.leave, today.takeOver};
+  return names;
+}
+
 }  // namespace
 
 void CutHintFonts(int32_t sheetImage) {
@@ -74,30 +95,27 @@ std::optional<std::string> ActingName(int binding) {
 }
 
 std::optional<sheet::hint::KeyNames> ActingKeyNames() {
-  const auto button1 = ActingName(actionButton1);
-  const auto button2 = ActingName(actionButton2);
-  const auto button3 = ActingName(actionButton3);
-  const auto pause = ActingName(kPauseKeyBinding);
-  const auto up = ActingName(kPadUp);
-  const auto left = ActingName(kPadLeft);
-  const auto down = ActingName(kPadDown);
-  const auto right = ActingName(kPadRight);
-  const auto leave = ActingName(kPadButton2);
-  const auto takeOver = ActingName(kPadButton1);
-  if (!button1 || !button2 || !button3 || !pause || !up || !left || !down || !right || !leave ||
-      !takeOver) {
-    return std::nullopt;
+  const auto bindings = HintBindings();
+  std::array<std::string, hint_key::kCount> acting;
+  for (size_t i = 0; i < hint_key::kCount; ++i) {
+    auto name = ActingName(bindings[i]);
+    if (!name) return std::nullopt;
+    acting[i] = std::move(*name);
   }
+  const std::string& up = acting[hint_key::kUp];
+  const std::string& left = acting[hint_key::kLeft];
+  const std::string& down = acting[hint_key::kDown];
+  const std::string& right = acting[hint_key::kRight];
   sheet::hint::KeyNames names;
-  names.button1 = *button1;
-  names.button2 = *button2;
-  names.button3 = *button3;
-  names.pause = *pause;
-  names.leave = *leave;
-  names.takeOver = *takeOver;
+  names.button1 = acting[hint_key::kButton1];
+  names.button2 = acting[hint_key::kButton2];
+  names.button3 = acting[hint_key::kButton3];
+  names.pause = acting[hint_key::kPause];
+  names.leave = acting[hint_key::kLeave];
+  names.takeOver = acting[hint_key::kTakeOver];
   const bool pad = ControllerUsedLast();
-  if (*up != "UP" || *left != "LEFT" || *down != "DOWN" || *right != "RIGHT") {
-    names.move = *up + "/" + *left + "/" + *down + "/" + *right;
+  if (up != "UP" || left != "LEFT" || down != "DOWN" || right != "RIGHT") {
+    names.move = up + "/" + left + "/" + down + "/" + right;
   } else if (pad) {
     names.move = "D-PAD";
   }
@@ -107,8 +125,8 @@ std::optional<sheet::hint::KeyNames> ActingKeyNames() {
     names.deleting = "Y";
     names.practice = "X";
   }
-  if (*up != "UP" || *down != "DOWN") names.upDown = *up + "/" + *down;
-  if (*left != "LEFT" || *right != "RIGHT") names.leftRight = *left + "/" + *right;
+  if (up != "UP" || down != "DOWN") names.upDown = up + "/" + down;
+  if (left != "LEFT" || right != "RIGHT") names.leftRight = left + "/" + right;
   return names;
 }
 
@@ -120,20 +138,14 @@ std::string ActingHint(const char* words) {
 namespace {
 
 // Whether the keys that act are today's, which the generator's pictures name: the usual case,
-// asked every frame a hint shows, so answered from the bound names without writing any out. Every
-// key ActingKeyNames names is here.
+// asked every frame a hint shows, so answered from the bound names without writing any out.
 bool TodaysKeysAct() {
   if (ControllerUsedLast()) return false;
-  static const sheet::hint::KeyNames today;
-  const std::pair<int, std::string_view> keys[] = {
-      {actionButton1, today.button1}, {actionButton2, today.button2},
-      {actionButton3, today.button3}, {kPauseKeyBinding, today.pause},
-      {kPadButton2, today.leave},     {kPadButton1, today.takeOver},
-      {kPadUp, "UP"},                 {kPadLeft, "LEFT"},
-      {kPadDown, "DOWN"},             {kPadRight, "RIGHT"}};
-  for (const auto& [binding, name] : keys) {
-    const std::string bound = BoundKeyName(binding);
-    if (!std::ranges::equal(bound, name, [](char a, char b) {
+  const auto bindings = HintBindings();
+  const auto& today = TodaysNames();
+  for (size_t i = 0; i < hint_key::kCount; ++i) {
+    const std::string bound = BoundKeyName(bindings[i]);
+    if (!std::ranges::equal(bound, today[i], [](char a, char b) {
           return std::toupper(static_cast<unsigned char>(a)) == b;
         })) {
       return false;
