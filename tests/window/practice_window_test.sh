@@ -37,25 +37,17 @@ wait_taken_over() {
   done
   return 1
 }
-# Waits until two screenshots a quarter second apart are the same: the pause holds the picture.
-wait_frozen() {
-  local _
-  for _ in $(seq $(($2 * 4))); do
+# Waits (at most $3 seconds) until two screenshots a quarter second apart are the same ($1 =
+# frozen: the pause holds the picture) or differ ($1 = moving: the game plays); the second in $2.
+wait_until() {
+  local _ seen
+  for _ in $(seq $(($3 * 4))); do
     snap "$work/a.png"
     sleep 0.25
-    snap "$1"
-    [ "$(compare -metric AE "$work/a.png" "$1" null: 2>&1)" = 0 ] && return 0
-  done
-  return 1
-}
-# Waits until two screenshots a quarter second apart differ: the game plays (not paused).
-wait_moving() {
-  local _
-  for _ in $(seq $(($2 * 4))); do
-    snap "$work/a.png"
-    sleep 0.25
-    snap "$1"
-    [ "$(compare -metric AE "$work/a.png" "$1" null: 2>&1)" != 0 ] && return 0
+    snap "$2"
+    seen=moving
+    [ "$(compare -metric AE "$work/a.png" "$2" null: 2>&1)" = 0 ] && seen=frozen
+    [ "$seen" = "$1" ] && return 0
   done
   return 1
 }
@@ -85,10 +77,10 @@ xdotool keyup Up keyup z
 snap "$work/played.png"
 score1=$(read_score "$work/played.png")
 tap p
-wait_frozen "$work/paused.png" 10 || fail "P did not pause the game taken over"
+wait_until frozen "$work/paused.png" 10 || fail "P did not pause the game taken over"
 [ "$(replays_kept)" -eq 1 ] || fail "a replay was written before the restart"
 tap c
-wait_moving "$work/restarted.png" 10 || fail "C on the pause did not play on (see $work/restarted.png)"
+wait_until moving "$work/restarted.png" 10 || fail "C on the pause did not play on (see $work/restarted.png)"
 wait_taken_over "$work/restarted.png" 10 || fail "the game restarted is no practice (see $work/restarted.png)"
 score2=$(read_score "$work/restarted.png")
 echo "score at the take-over $score0, after 3 s of play $score1, after the restart $score2"
